@@ -48,7 +48,7 @@ PassBinding bindingOf(const Pipeline& p, Pass pass) {
     case Pass::Gather: return {k, p.framebuffers[kGatherTarget], k, p.gather, k, 1 - k};
     case Pass::Post: break;
   }
-  return {kGatherTarget, 0, kGatherTarget, p.post, kGatherTarget, k};
+  return {kGatherTarget, p.postFramebuffer, kGatherTarget, p.post, kGatherTarget, k};
 }
 
 // Binds a pass's state in the fixed order: active unit, framebuffer, texture, program.
@@ -102,7 +102,7 @@ GLuint buildLinkedProgram(const char* source, std::string* log) {
   return 0;
 }
 
-bool checkShaderCompiles(const char* source) {
+bool checkShaderCompiles(const char* source, std::string* log) {
   const GLuint shader = gl<PFNGLCREATESHADERPROC>("glCreateShader")(GL_FRAGMENT_SHADER);
   gl<PFNGLSHADERSOURCEPROC>("glShaderSource")(shader, 1, &source, nullptr);
   gl<PFNGLCOMPILESHADERPROC>("glCompileShader")(shader);
@@ -112,9 +112,13 @@ bool checkShaderCompiles(const char* source) {
     gl<PFNGLDELETESHADERPROC>("glDeleteShader")(shader);
     return true;
   }
-  char log[kLogCapacity] = {};
-  gl<PFNGLGETSHADERINFOLOGPROC>("glGetShaderInfoLog")(shader, kLogCapacity - 1, nullptr, log);
-  platformMessageBox(log);
+  char text[kLogCapacity] = {};
+  gl<PFNGLGETSHADERINFOLOGPROC>("glGetShaderInfoLog")(shader, kLogCapacity - 1, nullptr, text);
+  gl<PFNGLDELETESHADERPROC>("glDeleteShader")(shader);
+  if (log)
+    *log = text;
+  else
+    platformMessageBox(text);
   return false;
 }
 

@@ -30,6 +30,7 @@ struct Pipeline {
   GLuint post = 0;
   GLuint gather = 0;
   int parity = 0;
+  GLuint postFramebuffer = 0;  // where the post pass draws: 0 is the window
 };
 
 enum class Pass { Scene, Gather, Post };
@@ -51,9 +52,10 @@ void releasePipeline(Pipeline& pipeline);
 // log is given, and returns 0.
 GLuint buildLinkedProgram(const char* source, std::string* log = nullptr);
 
-// Compiles one fragment source into a throw-away shader. On failure shows the compiler log in a
-// message box, waits for it to be dismissed and returns false.
-bool checkShaderCompiles(const char* source);
+// Compiles one fragment source into a throw-away shader. On failure puts the compiler log into
+// *log when log is given; otherwise shows it in a message box and waits for it to be dismissed.
+// Returns false then.
+bool checkShaderCompiles(const char* source, std::string* log = nullptr);
 
 // Draws one pass of the frame with the pipeline's parity: binds its state in the fixed order
 // (active unit, framebuffer, texture, program), sets the three uniforms and draws the

@@ -10,6 +10,7 @@
 #include <sys/stat.h>
 
 #include "pipeline.h"
+#include "shader_log.h"
 
 namespace {
 
@@ -45,23 +46,37 @@ std::string readFailure(int error) {
   }
 }
 
-// Builds a program from text that has already passed the compile check. Returns 0, after showing
-// the linker's log, when the program does not link.
-GLuint buildProgram(const char* text, const std::string& path, const char* programName) {
+// What failed in each file at its last rebuild, mapped and on one line; empty once it built.
+std::string fileErrors[kShaderSourceCount];
+
+// Says what went wrong with a file: in a box that waits for a click, or on standard error.
+void report(ReloadReport how, const std::string& text) {
+  if (how == ReloadReport::MessageBox)
+    platformMessageBox(text.c_str());
+  else
+    std::fprintf(stderr, "%s\n", text.c_str());
+}
+
+// Builds the program from text and replaces the running one with it; keeps the running one when
+// the text does not compile or link. Returns the mapped log of the failure, or "".
+std::string rebuild(const char* text, const std::string& path, const char* programName, GLuint& program) {
   std::string log;
-  const GLuint program = buildLinkedProgram(text, &log);
-  if (!program) {
-    const std::string message = "kyla: the " + std::string(programName) + " program from '" + path +
-                                "' did not link; the running one is kept\n" + log;
-    platformMessageBox(message.c_str());
+  if (!checkShaderCompiles(text, &log)) return mapShaderLog(log, path);
+  const GLuint rebuilt = buildLinkedProgram(text, &log);
+  if (!rebuilt) {
+    const std::string mapped = mapShaderLog(log, path);
+    return "kyla: the " + std::string(programName) + " program from '" + path + "' did not link\n" + mapped;
   }
-  return program;
+  gl<PFNGLDELETEPROGRAMPROC>("glDeleteProgram")(program);
+  program = rebuilt;
+  return "";
 }
 
 // Rebuilds one program from its file, keeping the running program when the file cannot be read
 // or does not build, so the picture goes on while the author fixes it.
-void reloadProgram(const ShaderFile& file, GLuint& program) {
+void reloadProgram(const ShaderFile& file, GLuint& program, ReloadReport how) {
   const std::string path = std::string(kShaderFolder) + file.name;
+  std::string& error = fileErrors[file.slot];
   char* text = readTextFile(path.c_str());
   if (text && !*text) {
     std::free(text);
@@ -70,19 +85,19 @@ void reloadProgram(const ShaderFile& file, GLuint& program) {
   }
   if (!text) {
     const std::string reason = readFailure(errno);
-    const std::string message = "kyla: cannot read shader '" + path + "': " + reason +
-                                " (run from a folder beside src/, such as build/, and save the file there; the " +
-                                file.program + " program keeps running)";
-    platformMessageBox(message.c_str());
+    error = "kyla: cannot read shader '" + path + "': " + reason;
+    report(how, error + " (run from a folder beside src/, such as build/, and save the file there; the " +
+                    file.program + " program keeps running)");
     return;
   }
-  if (checkShaderCompiles(text)) {
-    if (const GLuint rebuilt = buildProgram(text, path, file.program)) {
-      gl<PFNGLDELETEPROGRAMPROC>("glDeleteProgram")(program);
-      program = rebuilt;
-    }
-  }
+  const std::string failure = rebuild(text, path, file.program, program);
   std::free(text);
+  error = firstLogError(failure);
+  if (failure.empty()) return;
+  if (how == ReloadReport::MessageBox)
+    report(how, failure + "(the running " + file.program + " program is kept)");
+  else
+    report(how, failure.substr(0, failure.size() - 1));
 }
 
 }  // namespace
@@ -134,10 +149,30 @@ void reloadShaders(GLuint& scene, GLuint& post, GLuint& gather) {
     programs[kSceneSource] = &scene;
     programs[kPostSource] = &post;
     programs[kGatherSource] = &gather;
-    for (const ShaderFile& file : kShaderFiles) reloadProgram(file, *programs[file.slot]);
+    for (const ShaderFile& file : kShaderFiles) reloadProgram(file, *programs[file.slot], ReloadReport::MessageBox);
   }
   // Refreshed on every call that sees the keys held, so holding them reloads once.
   lastSeen = platformMilliseconds();
 }
 
-void resetShaderReload() { lastSeen = 0; }
+void reloadShaderFile(ShaderSlot slot, GLuint& program) {
+  for (const ShaderFile& file : kShaderFiles)
+    if (file.slot == slot) reloadProgram(file, program, ReloadReport::StandardError);
+}
+
+int shaderFileSlot(const char* name) {
+  for (const ShaderFile& file : kShaderFiles)
+    if (std::strcmp(file.name, name) == 0) return file.slot;
+  return -1;
+}
+
+std::string shaderError() {
+  for (const std::string& error : fileErrors)
+    if (!error.empty()) return error;
+  return "";
+}
+
+void resetShaderReload() {
+  lastSeen = 0;
+  for (std::string& error : fileErrors) error.clear();
+}

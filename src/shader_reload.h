@@ -6,7 +6,10 @@
 // GL 4.3 separable programs.
 #pragma once
 
+#include <string>
+
 #include "platform/gl.h"
+#include "shader_sources.h"
 
 inline constexpr char kShaderFolder[] = "../src/shaders/";
 
@@ -21,11 +24,27 @@ inline constexpr long kShaderFileLimit = 1 << 20;
 // EILSEQ for one holding a NUL byte, which is not text and would cut the source short unseen.
 char* readTextFile(const char* path);
 
+// How a reload says that a file could not be used.
+enum class ReloadReport { MessageBox, StandardError };
+
 // When Ctrl+S is held and was last seen more than 500 ms ago, waits 200 ms (the editor may still
 // be writing), then rebuilds the programs from fragment.frag, post.frag and gather.frag in
 // kShaderFolder. A file that is missing, unreadable, empty or fails to build is reported in a message
-// box and its program is kept; a program that is replaced is deleted.
+// box, the driver's lines mapped to the file, and its program is kept; a program that is replaced
+// is deleted.
 void reloadShaders(GLuint& scene, GLuint& post, GLuint& gather);
 
-// Forgets when Ctrl+S was last seen, as at process start. For tests that need a fresh debounce.
+// Rebuilds the program of one slot from its file in kShaderFolder (fragment.frag, post.frag or
+// gather.frag) as above, but a failure goes to standard error only, never into a box: the author
+// is in the editor, and a box would stop the picture.
+void reloadShaderFile(ShaderSlot slot, GLuint& program);
+
+// The slot of the shader file with this name (no folder); -1 for any other name.
+int shaderFileSlot(const char* name);
+
+// The first line of the failure of the first file, in the table's order, whose last rebuild
+// failed; "" when every file's last rebuild succeeded.
+std::string shaderError();
+
+// Forgets when Ctrl+S was last seen and the files' failures, as at process start. For tests.
 void resetShaderReload();

@@ -21,6 +21,7 @@ class SoundtrackPlayer {
   int seek(double seconds);  // clamped to [0, length]; keeps the playing state
   double position();
   double lengthSeconds() const { return duration; }
+  bool isPlaying() const { return playing; }
   bool isBeforeEnd();
   void release();
   // The graph itself, for benchmarks that measure it against the audio output.

@@ -38,8 +38,8 @@ void* platformGLProc(const char* name);
 // Takes at most one pending window event off the queue and drops it. Never blocks.
 void platformPollEvent();
 
-enum class Key { Escape, Control, S, Space, Left, Right, Home };
-inline constexpr int kKeyCount = static_cast<int>(Key::Home) + 1;
+enum class Key { Escape, Control, S, Space, Left, Right, Home, L, Comma, Period, Tab };
+inline constexpr int kKeyCount = static_cast<int>(Key::Tab) + 1;
 
 // True when the key is down now or was pressed since the last query of that key. Never blocks.
 // Escape also reads true once the process has been asked to stop (Ctrl+C, SIGTERM).
@@ -54,6 +54,23 @@ void platformSwapBuffers();
 // A millisecond counter that wraps at 2^32, and a sleep in the same unit.
 std::uint32_t platformMilliseconds();
 void platformSleep(std::uint32_t milliseconds);
+
+// Makes the next platformOpenDisplay open an ordinary resizable window of this size, titled with
+// the program's name, instead of switching the screen's mode; GL draws go to it as to the screen.
+void platformUseWindow(int width, int height, const char* title);
+
+// The size in pixels of framebuffer 0 now (the window may have been resized).
+void platformDrawableSize(int* width, int* height);
+
+// Starts watching a folder for files that are written, created, or renamed into it (an editor's
+// save through a temporary file). Returns false, having said why on standard error, when the
+// system offers no watch on it.
+bool platformWatchFolder(const char* path);
+
+// Takes the name of one file changed in the watched folder since the last call, without the
+// folder, into name (at most capacity bytes with the NUL). False when nothing is pending. Never
+// blocks and never reads the disk: the system queues the changes.
+bool platformFolderChanged(char* name, int capacity);
 
 // Ends the process with the given status; the display mode is restored on the way out.
 [[noreturn]] void platformExit(int status);

@@ -88,6 +88,14 @@ bool platformOpenDisplay(const DisplayMode& mode) {
   return true;
 }
 
+// The surface is always the off-screen frame: there is no window to open or resize.
+void platformUseWindow(int, int, const char*) {}
+
+void platformDrawableSize(int* width, int* height) {
+  eglQuerySurface(display, surface, EGL_WIDTH, width);
+  eglQuerySurface(display, surface, EGL_HEIGHT, height);
+}
+
 void* platformGLProc(const char* name) { return reinterpret_cast<void*>(eglGetProcAddress(name)); }
 
 void platformPollEvent() {}

@@ -1,7 +1,8 @@
 // Desktop backend over SDL2 (X11, Wayland or KMS, whichever SDL finds).
 //
 // The display is a visible borderless window of the mode's size at the screen origin, switched to
-// a full-screen mode of that size when the screen offers one. SDL undoes the mode change when its
+// a full-screen mode of that size when the screen offers one; or, when the program asks for it,
+// an ordinary resizable window centred on the screen, with the screen's mode left alone. SDL undoes the mode change when its
 // video subsystem shuts down, so every way out that we can catch goes through SDL_Quit: exit(),
 // platformExit(), Ctrl+C and SIGTERM (which end the run as Escape does), and the crash signals.
 // SDL_Quit is not async-signal-safe: after a crash under an X11, driver or allocator lock it can
@@ -36,6 +37,10 @@ volatile std::sig_atomic_t stopRequested = 0;
 volatile std::sig_atomic_t shuttingDown = 0;
 volatile std::sig_atomic_t crashSignal = 0;
 SDL_Window* window = nullptr;
+// Set by platformUseWindow: an ordinary window of this size instead of the full-screen one.
+int windowedWidth = 0;
+int windowedHeight = 0;
+const char* windowTitle = "";
 
 bool isKey(Key key, SDL_Keycode code) {
   switch (key) {
@@ -46,6 +51,10 @@ bool isKey(Key key, SDL_Keycode code) {
     case Key::Left: return code == SDLK_LEFT;
     case Key::Right: return code == SDLK_RIGHT;
     case Key::Home: return code == SDLK_HOME;
+    case Key::L: return code == SDLK_l;
+    case Key::Comma: return code == SDLK_COMMA;
+    case Key::Period: return code == SDLK_PERIOD;
+    case Key::Tab: return code == SDLK_TAB;
   }
   return false;
 }
@@ -135,10 +144,14 @@ void setFramebufferAttributes(int depthBits) {
 // The window's visual carries the framebuffer format, so the depth fallback happens here: the
 // deepest depth buffer that the driver offers together with RGBA8 and double buffering.
 SDL_Window* createWindow(const DisplayMode& mode) {
+  const bool windowed = windowedWidth > 0;
+  const int x = windowed ? static_cast<int>(SDL_WINDOWPOS_CENTERED) : 0;
+  const int width = windowed ? windowedWidth : static_cast<int>(mode.width);
+  const int height = windowed ? windowedHeight : static_cast<int>(mode.height);
+  const Uint32 kind = windowed ? SDL_WINDOW_RESIZABLE : SDL_WINDOW_BORDERLESS;
   for (int depthBits : {32, 24, 16}) {
     setFramebufferAttributes(depthBits);
-    SDL_Window* created = SDL_CreateWindow("", 0, 0, static_cast<int>(mode.width), static_cast<int>(mode.height),
-                                           SDL_WINDOW_OPENGL | SDL_WINDOW_BORDERLESS | SDL_WINDOW_SHOWN);
+    SDL_Window* created = SDL_CreateWindow(windowTitle, x, x, width, height, SDL_WINDOW_OPENGL | SDL_WINDOW_SHOWN | kind);
     if (created) return created;
   }
   std::fprintf(stderr, "kyla: no double-buffered RGBA8 window with a depth buffer could be created (%s)\n",
@@ -240,13 +253,21 @@ bool platformOpenDisplay(const DisplayMode& mode) {
   }
   std::atexit(shutDown);
   SDL_AddEventWatch(recordKeyDown, nullptr);
-  SDL_ShowCursor(SDL_DISABLE);
+  if (windowedWidth == 0) SDL_ShowCursor(SDL_DISABLE);
 
   window = createWindow(mode);
   if (!window) return false;
-  switchToFullScreen(mode);
+  if (windowedWidth == 0) switchToFullScreen(mode);
   return createContext();
 }
+
+void platformUseWindow(int width, int height, const char* title) {
+  windowedWidth = width;
+  windowedHeight = height;
+  windowTitle = title;
+}
+
+void platformDrawableSize(int* width, int* height) { SDL_GL_GetDrawableSize(window, width, height); }
 
 void* platformGLProc(const char* name) { return SDL_GL_GetProcAddress(name); }
 

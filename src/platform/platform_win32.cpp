@@ -2,7 +2,8 @@
 //
 // The display is switched with a temporary full-screen mode change (the system gives the old mode
 // back when the process ends), the cursor is hidden, and a visible popup window of the mode's size
-// is made at the screen origin from the predefined "static" class: the demo registers no class and
+// is made at the screen origin (or, when the program asks, an ordinary resizable window with the
+// mode left alone) from the predefined "static" class: the demo registers no class and
 // has no window procedure of its own. A GL context is created on the window's device context with
 // wglCreateContext and made current. Keys are read with GetAsyncKeyState; messages are taken off
 // the queue and dropped.
@@ -43,6 +44,11 @@ static_assert(sizeof(DEVMODEA) == 156);
 constexpr char kWindowClass[] = "static";
 
 HDC deviceContext = nullptr;
+HWND window = nullptr;
+// Set by platformUseWindow: an ordinary window of this client size instead of the full screen.
+int windowedWidth = 0;
+int windowedHeight = 0;
+const char* windowTitle = "";
 bool displayChanged = false;
 std::atomic<bool> stopRequested = false;
 
@@ -82,22 +88,36 @@ int virtualKey(Key key) {
     case Key::Left: return VK_LEFT;
     case Key::Right: return VK_RIGHT;
     case Key::Home: return VK_HOME;
+    case Key::L: return 'L';
+    case Key::Comma: return VK_OEM_COMMA;
+    case Key::Period: return VK_OEM_PERIOD;
+    case Key::Tab: return VK_TAB;
   }
   return 0;
+}
+
+// An ordinary resizable window whose client area has the asked size, placed by the system.
+HWND createOrdinaryWindow() {
+  RECT frame = {0, 0, windowedWidth, windowedHeight};
+  AdjustWindowRect(&frame, WS_OVERLAPPEDWINDOW, FALSE);
+  return CreateWindowExA(0, kWindowClass, windowTitle, WS_OVERLAPPEDWINDOW | WS_VISIBLE, CW_USEDEFAULT, CW_USEDEFAULT,
+                         frame.right - frame.left, frame.bottom - frame.top, nullptr, nullptr, nullptr, nullptr);
 }
 
 }  // namespace
 
 bool platformOpenDisplay(const DisplayMode& mode) {
   SetConsoleCtrlHandler(requestStop, TRUE);
-  // The record is only read; the interface takes a non-const pointer.
-  ChangeDisplaySettingsA(const_cast<DEVMODEA*>(&mode), CDS_FULLSCREEN);
-  displayChanged = true;
-  ShowCursor(FALSE);
-
-  HWND window = CreateWindowExA(0, kWindowClass, nullptr, WS_POPUP | WS_VISIBLE, 0, 0,
-                                static_cast<int>(mode.dmPelsWidth), static_cast<int>(mode.dmPelsHeight), nullptr,
-                                nullptr, nullptr, nullptr);
+  if (windowedWidth > 0) {
+    window = createOrdinaryWindow();
+  } else {
+    // The record is only read; the interface takes a non-const pointer.
+    ChangeDisplaySettingsA(const_cast<DEVMODEA*>(&mode), CDS_FULLSCREEN);
+    displayChanged = true;
+    ShowCursor(FALSE);
+    window = CreateWindowExA(0, kWindowClass, nullptr, WS_POPUP | WS_VISIBLE, 0, 0, static_cast<int>(mode.dmPelsWidth),
+                             static_cast<int>(mode.dmPelsHeight), nullptr, nullptr, nullptr, nullptr);
+  }
   if (!window) {
     reportFailure("the full-screen window could not be created", GetLastError());
     return false;
@@ -137,7 +157,24 @@ void platformPollEvent() {
 
 bool platformKeyDown(Key key) {
   if (key == Key::Escape && stopRequested) return true;
+  // The key query is global. Ctrl+S is meant to be seen while an editor has the keyboard; beside
+  // an editor in a window, the other keys count only in the window, or typing would steer it.
+  const bool global = key == Key::Control || key == Key::S;
+  if (windowedWidth > 0 && !global && GetForegroundWindow() != window) return false;
   return GetAsyncKeyState(virtualKey(key)) != 0;
+}
+
+void platformUseWindow(int width, int height, const char* title) {
+  windowedWidth = width;
+  windowedHeight = height;
+  windowTitle = title;
+}
+
+void platformDrawableSize(int* width, int* height) {
+  RECT client = {};
+  GetClientRect(window, &client);
+  *width = client.right - client.left;
+  *height = client.bottom - client.top;
 }
 
 void platformMessageBox(const char* text) { MessageBoxA(nullptr, text, "", MB_OK); }

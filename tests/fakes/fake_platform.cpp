@@ -5,6 +5,7 @@
 #include <GL/gl.h>
 #include <GL/glext.h>
 
+#include <cstdio>
 #include <cstdlib>
 #include <cstring>
 
@@ -72,5 +73,23 @@ std::uint32_t platformMilliseconds() { return state.milliseconds; }
 void platformSleep(std::uint32_t milliseconds) {
   state.sleeps.push_back(milliseconds);
   state.milliseconds += milliseconds;
+}
+void platformUseWindow(int width, int height, const char*) {
+  state.windowWidth = width;
+  state.windowHeight = height;
+}
+void platformDrawableSize(int* width, int* height) {
+  *width = state.drawableWidth;
+  *height = state.drawableHeight;
+}
+bool platformWatchFolder(const char* path) {
+  state.watchedFolders.emplace_back(path);
+  return true;
+}
+bool platformFolderChanged(char* name, int capacity) {
+  if (state.folderChanges.empty()) return false;
+  std::snprintf(name, static_cast<std::size_t>(capacity), "%s", state.folderChanges.front().c_str());
+  state.folderChanges.erase(state.folderChanges.begin());
+  return true;
 }
 void platformExit(int status) { std::exit(status); }

@@ -19,6 +19,12 @@ struct FakePlatform {
   std::map<std::string, int> glCalls;  // entry point name -> calls through the stub
   bool nextCompileFails = false;       // the next glGetShaderiv(COMPILE_STATUS) reports failure
   std::string compileLog = "0:1(1): error: syntax error";
+  std::vector<std::string> watchedFolders;
+  std::vector<std::string> folderChanges;  // handed out oldest first by platformFolderChanged
+  int windowWidth = 0;                     // set by platformUseWindow
+  int windowHeight = 0;
+  int drawableWidth = 1920;                // what platformDrawableSize reports
+  int drawableHeight = 1080;
 };
 
 // The fake's state; reset it at the start of each test.

@@ -108,7 +108,7 @@ TEST_F(ShaderReload, KeepsTheRunningProgramOfAFileThatCannotBeUsed) {
          t.write("gather.frag", std::string(kShader) + std::string(kShaderFileLimit, ' '));
        }, 2, "cannot read shader '../src/shaders/gather.frag': larger than 1024 KiB, more than any shader"},
       {"fragment.frag does not compile", [](const ScratchShaderTree&) { fakePlatform().nextCompileFails = true; },
-       0, "0:1(1): error: syntax error"},
+       0, "../src/shaders/fragment.frag:1:1: error: syntax error"},
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.what);

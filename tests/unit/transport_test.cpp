@@ -38,6 +38,7 @@ class EditTransport : public ::testing::Test {
 
   SoundtrackPlayer player;
   Transport transport;
+  ShaderWatch watch;
 };
 
 TEST_F(EditTransport, SeekKeysMoveFiveSecondsClampedAndHomeGoesToTheStart) {
@@ -93,7 +94,7 @@ TEST_F(EditTransport, EditingLoopPausesAtTheEndAndRunsUntilEscape) {
 
   int frames = 0;
   runFrameLoop(pipeline, player, [&](Pipeline& p, SoundtrackPlayer& s) {
-    editFrame(transport, p, s);
+    editFrame(transport, watch, p, s);
     if (++frames == 5) fakePlatform().keysDown[static_cast<int>(Key::Escape)] = true;
   }, AtSoundtrackEnd::KeepRunning);
 
@@ -105,6 +106,102 @@ TEST_F(EditTransport, EditingLoopPausesAtTheEndAndRunsUntilEscape) {
   EXPECT_TRUE(fakeMedia().running) << "Space at the end is still a toggle";
   frame({Key::Left});
   EXPECT_EQ(fakeMedia().position, (kLengthSeconds - 5) * kUnitsPerSecond);
+  EXPECT_TRUE(fakeMedia().running);
+}
+
+// While paused, '.' and ',' move exactly one frame, clamped to the soundtrack; while playing they
+// do nothing.
+TEST_F(EditTransport, FrameStepsMoveOneFrameWhilePausedClampedAtBothEnds) {
+  constexpr double kUnit = 1.0 / kUnitsPerSecond;  // the media layer's resolution
+  const auto seconds = [] { return static_cast<double>(fakeMedia().position) / kUnitsPerSecond; };
+  fakeMedia().position = 10 * kUnitsPerSecond;
+  for (int step = 1; step <= 3; ++step) {
+    frame({Key::Period});
+    frame();
+    EXPECT_NEAR(seconds(), 10 + step / 60.0, step * kUnit);
+  }
+  for (int step = 1; step <= 3; ++step) {
+    frame({Key::Comma});
+    frame();
+  }
+  EXPECT_NEAR(seconds(), 10, 6 * kUnit);
+
+  fakeMedia().position = kUnitsPerSecond / 100;  // 10 ms: less than a frame from 0
+  frame({Key::Comma});
+  EXPECT_EQ(fakeMedia().position, 0);
+  frame({Key::Comma});  // held: not a new press
+  EXPECT_EQ(fakeMedia().position, 0);
+  frame();
+  fakeMedia().position = kLengthSeconds * kUnitsPerSecond - kUnitsPerSecond / 100;
+  frame({Key::Period});
+  EXPECT_EQ(fakeMedia().position, kLengthSeconds * kUnitsPerSecond);
+
+  frame();
+  player.play();
+  fakeMedia().position = 20 * kUnitsPerSecond;
+  frame({Key::Period});
+  frame();
+  frame({Key::Comma});
+  EXPECT_EQ(fakeMedia().position, 20 * kUnitsPerSecond) << "frame steps act only while paused";
+}
+
+// L sets A, then B, then clears. While looping, playback that passes B (or a seek that leaves
+// the span) goes back to A, so every frame's position is within [A, B]; B at the soundtrack's end
+// wraps instead of pausing there.
+TEST_F(EditTransport, ABLoopKeepsPlaybackBetweenTheMarks) {
+  const auto at = [](double s) { fakeMedia().position = static_cast<std::int64_t>(s * kUnitsPerSecond); };
+  const auto seconds = [] { return static_cast<double>(fakeMedia().position) / kUnitsPerSecond; };
+  player.play();
+  at(12);
+  frame({Key::L});
+  EXPECT_EQ(transport.loop, LoopState::ASet);
+  frame();
+  at(14.5);
+  frame({Key::L});
+  frame();
+  ASSERT_EQ(transport.loop, LoopState::Looping);
+  EXPECT_EQ(transport.loopA, 12);
+  EXPECT_EQ(transport.loopB, 14.5);
+
+  // The clock runs on by about a frame between transport calls, and by more on a slow frame.
+  for (double step : {0.4, 0.4, 0.4, 0.4, 0.4, 0.4, 0.4, 2.0, 0.4, 0.4}) {
+    at(seconds() + step);
+    frame();
+    EXPECT_GE(seconds(), 12);
+    EXPECT_LE(seconds(), 14.5);
+  }
+  EXPECT_GE(count("seek " + std::to_string(12 * kUnitsPerSecond)), 2) << "wrapped more than once";
+
+  frame({Key::Right});  // 5 s forward leaves the span: back to A
+  EXPECT_EQ(seconds(), 12);
+  frame();
+
+  frame({Key::L});  // third press: no loop
+  frame();
+  EXPECT_EQ(transport.loop, LoopState::None);
+  at(30);
+  frame();
+  EXPECT_EQ(seconds(), 30);
+
+  // Marks set in either order span the same loop.
+  at(55);
+  frame({Key::L});
+  frame();
+  at(50);
+  frame({Key::L});
+  frame();
+  EXPECT_EQ(transport.loopA, 50);
+  EXPECT_EQ(transport.loopB, 55);
+  frame({Key::L});
+  frame();
+
+  // B at the soundtrack's end: reaching it wraps to A rather than pausing.
+  frame({Key::L});
+  frame();
+  at(kLengthSeconds);
+  frame({Key::L});
+  EXPECT_EQ(transport.loopB, kLengthSeconds);
+  EXPECT_EQ(seconds(), 50);
   EXPECT_TRUE(fakeMedia().running);
 }
 

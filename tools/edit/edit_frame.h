@@ -1,27 +1,56 @@
-// The editing build's work before each frame: Ctrl+S reloads the shaders from the source tree, and
-// keys move the soundtrack, which is the picture's clock.
+// The editing build's work before each frame: shader reload (on save, through a folder watch, and
+// on Ctrl+S), and keys that move the soundtrack, which is the picture's clock.
 //
 //   Space  play / pause        Left, Right  5 s back / forward (clamped)        Home  to 0 s
+//   L      set A, then B (loop between them), then clear the loop
+//   , .    while paused, one frame (1/60 s) back / forward (clamped)
+//   Tab    overlay on / off
 //
-// A transport key acts once per press: holding it does not repeat. When playback reaches the end
-// of the soundtrack it pauses there, so the last frame can be looked at and the soundtrack
-// scrubbed back. Depends on the platform layer's keys and on SoundtrackPlayer.
+// A key acts once per press: holding it does not repeat. When playback reaches the end of the
+// soundtrack it pauses there, so the last frame can be looked at and the soundtrack scrubbed back.
+// While a loop is set and the soundtrack plays, a position past B or before A goes back to A.
+// Depends on the platform layer's keys and folder watch, and on SoundtrackPlayer.
 #pragma once
+
+#include <cstdint>
 
 #include "pipeline.h"
 #include "soundtrack_player.h"
 
 inline constexpr double kSeekStepSeconds = 5.0;
+inline constexpr double kFrameStepSeconds = 1.0 / 60;
+// Saves that come closer together than this are one save: editors write, then rename or write again.
+inline constexpr std::uint32_t kSaveSettleMilliseconds = 150;
+
+enum class LoopState { None, ASet, Looping };
 
 // What the transport remembers between frames.
 struct Transport {
-  bool wasDown[4] = {};   // Space, Left, Right, Home as seen at the previous frame
+  bool wasDown[8] = {};   // Space, Left, Right, Home, L, Comma, Period, Tab at the previous frame
   bool wasAtEnd = false;  // the position had reached the length at the previous frame
+  LoopState loop = LoopState::None;
+  double loopA = 0;  // seconds; A <= B once looping
+  double loopB = 0;
+  bool overlay = false;  // Tab flips it
 };
 
-// Acts on the transport keys pressed since the previous frame, then pauses the player on the
-// frame where the position first reaches the length.
+// Shader files reported changed by the folder watch, waiting for the saves to settle.
+struct ShaderWatch {
+  bool on = false;
+  bool changed[3] = {};             // by shader slot: fragment.frag, post.frag, gather.frag
+  std::uint32_t lastChangeAt = 0;   // platform milliseconds of the latest change seen
+};
+
+// Acts on the transport keys pressed since the previous frame, keeps a playing loop within
+// [A, B], then pauses the player on the frame where the position first reaches the length.
 void applyTransport(Transport& transport, SoundtrackPlayer& player);
 
-// Everything the editing build does before a frame: shader reload, then the transport.
-void editFrame(Transport& transport, Pipeline& pipeline, SoundtrackPlayer& player);
+// Starts watching kShaderFolder; false (having said why) when it cannot be watched.
+bool startShaderWatch(ShaderWatch& watch);
+
+// Takes the changes the watch has queued, and once none has come for kSaveSettleMilliseconds,
+// rebuilds the program of each shader file changed. Does nothing while the watch is off.
+void reloadChangedShaders(ShaderWatch& watch, Pipeline& pipeline);
+
+// Everything the editing build does before a frame: reload on save, Ctrl+S, then the transport.
+void editFrame(Transport& transport, ShaderWatch& watch, Pipeline& pipeline, SoundtrackPlayer& player);

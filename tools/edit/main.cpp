@@ -1,63 +1,119 @@
-// kyla-edit: the demo as an editing tool. It runs the demo's display, pipeline and frame loop, and
-// before each frame reloads the shaders on Ctrl+S and acts on the transport keys. It does not end
-// at the soundtrack's end (it pauses there); Escape ends it.
+// kyla-edit: the demo as a live-coding tool. It runs the demo's display, pipeline and frames, and
+// before each frame rebuilds the shaders saved since the last one (or on Ctrl+S) and acts on the
+// transport keys. It does not end at the soundtrack's end (it pauses there); Escape ends it.
 #include <getopt.h>
 
 #include <cstdio>
+#include <cstring>
 #include <filesystem>
 #include <system_error>
 
 #include "demo.h"
 #include "edit_frame.h"
+#include "edit_view.h"
 #include "options.h"
 #include "shader_reload.h"
 
 namespace {
 
 constexpr char kUsage[] =
-    "usage: kyla-edit [--help]\n"
+    "usage: kyla-edit [--window WIDTHxHEIGHT] [--no-watch] [--help]\n"
     "\n"
     "Runs the demo for editing its shaders. Run it from a folder beside src/ (such as build/) that\n"
-    "holds brimvale-tarnel.wav: Ctrl+S rebuilds the programs from ../src/shaders/fragment.frag,\n"
-    "post.frag and gather.frag. A file that is missing or does not compile is reported and the\n"
-    "running program is kept.\n"
+    "holds brimvale-tarnel.wav. It watches ../src/shaders/ and rebuilds the program of\n"
+    "fragment.frag, post.frag or gather.frag when the file is saved (several writes close together\n"
+    "are one save). A save that does not build keeps the running program: the compiler's messages go\n"
+    "to standard error as FILE:LINE:COLUMN: lines, and the first of them to the overlay. Ctrl+S\n"
+    "rebuilds all three (on Windows also from another program, such as the editor) and reports a\n"
+    "failure in a message box.\n"
+    "\n"
+    "  --window WxH  an ordinary resizable window of W by H pixels beside the editor, instead of the\n"
+    "                full screen; the 1920x1080 frame is scaled to fit it, letterboxed\n"
+    "  --no-watch    do not watch the files: only Ctrl+S reloads\n"
     "\n"
     "  Ctrl+S   reload the shaders\n"
     "  Space    play / pause\n"
     "  Left     5 s back\n"
     "  Right    5 s forward\n"
     "  Home     back to the start\n"
+    "  L        loop: set A, then B (plays A to B over and over), then clear\n"
+    "  , .      while paused: one frame (1/60 s) back / forward\n"
+    "  Tab      overlay on / off: position, frame time, playing or paused, loop, last error\n"
+    "           (on at start in a window, off full screen)\n"
     "  Escape   quit\n"
     "\n"
     "At the end of the soundtrack playback pauses on the last frame.\n";
 
 // The reload reads through a path relative to the working directory; say so at once when it
-// leads nowhere, rather than on the first Ctrl+S.
-void reportMissingShaderFolder() {
+// leads nowhere, rather than on the first save.
+bool shaderFolderIsThere() {
   std::error_code error;
-  if (std::filesystem::is_directory(kShaderFolder, error)) return;
+  if (std::filesystem::is_directory(kShaderFolder, error)) return true;
   const auto here = std::filesystem::current_path(error);
   std::fprintf(stderr,
                "kyla-edit: no shader folder at '%s' from '%s'; Ctrl+S cannot reload until it runs from a "
                "folder beside src/ (such as build/); running the embedded shaders\n",
                kShaderFolder, here.string().c_str());
+  return false;
+}
+
+// "960x540" into its two numbers, each from 1 to 16384.
+bool readWindowSize(const char* text, int& width, int& height) {
+  const char* cross = std::strchr(text, 'x');
+  if (cross) {
+    const std::string left(text, cross);
+    int w = 0;
+    int h = 0;
+    if (parseNumber(left.c_str(), w) && parseNumber(cross + 1, h) && w > 0 && h > 0 && w <= 16384 && h <= 16384) {
+      width = w;
+      height = h;
+      return true;
+    }
+  }
+  std::fprintf(stderr, "kyla-edit: --window: '%s' is not WIDTHxHEIGHT, such as 960x540 (try --help)\n", text);
+  return false;
 }
 
 }  // namespace
 
 int main(int argc, char** argv) {
-  const option options[] = {{"help", no_argument, nullptr, 'h'}, {}};
+  enum { kNoWatch = 1000 };
+  const option options[] = {{"help", no_argument, nullptr, 'h'},
+                            {"window", required_argument, nullptr, 'w'},
+                            {"no-watch", no_argument, nullptr, kNoWatch},
+                            {}};
+  int width = 0;
+  int height = 0;
+  bool watchFiles = true;
   for (int code; (code = getopt_long(argc, argv, ":h", options, nullptr)) != -1;) {
-    if (code != 'h') {
-      reportBadOption("kyla-edit", code, argv);
-      return kExitBadOption;
+    switch (code) {
+      case 'h': std::fputs(kUsage, stdout); return 0;
+      case 'w':
+        if (!readWindowSize(optarg, width, height)) return kExitBadOption;
+        break;
+      case kNoWatch: watchFiles = false; break;
+      default: reportBadOption("kyla-edit", code, argv); return kExitBadOption;
     }
-    std::fputs(kUsage, stdout);
-    return 0;
   }
   if (!noArgumentsLeft("kyla-edit", argc, argv)) return kExitBadOption;
-  reportMissingShaderFolder();
+  const bool folderThere = shaderFolderIsThere();
+  const bool windowed = width > 0;
+  if (windowed) platformUseWindow(width, height, "kyla-edit");
+
+  static Pipeline pipeline;
+  static SoundtrackPlayer player;
   static Transport transport;
-  runDemo([](Pipeline& pipeline, SoundtrackPlayer& player) { editFrame(transport, pipeline, player); },
-          AtSoundtrackEnd::KeepRunning);
+  static ShaderWatch watch;
+  static EditView view;
+  if (!startDemo(pipeline, player, kSoundtrackFile, [](StartStep) {})) platformExit(1);
+  if (watchFiles && folderThere) startShaderWatch(watch);
+  setUpEditView(view, pipeline, windowed);
+  transport.overlay = windowed;
+  for (;;) {
+    platformPollEvent();
+    editFrame(transport, watch, pipeline, player);
+    drawEditFrame(view, pipeline, player, transport);
+    if (platformKeyDown(Key::Escape)) break;
+  }
+  platformExit(0);
 }

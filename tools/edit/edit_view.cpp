@@ -1,0 +1,150 @@
+#include "edit_view.h"
+
+#include <cmath>
+#include <cstdio>
+
+#include "frame_time.h"
+#include "overlay_font.h"
+#include "platform/platform.h"
+#include "shader_reload.h"
+
+namespace {
+
+// Overlay text at two window pixels per font pixel, from the top left of the window.
+constexpr int kTextScale = 2;
+constexpr int kMargin = 8;
+constexpr int kAdvance = (kGlyphColumns + 1) * kTextScale;
+constexpr int kLineHeight = (kGlyphRows + 3) * kTextScale;
+
+// A rectangle in window pixels counted from the top left, as a GL rectangle in the viewport.
+void fillRect(int x, int y, int width, int height, int windowWidth, int windowHeight) {
+  const auto toX = [&](int px) { return 2.0f * static_cast<float>(px) / static_cast<float>(windowWidth) - 1.0f; };
+  const auto toY = [&](int py) { return 1.0f - 2.0f * static_cast<float>(py) / static_cast<float>(windowHeight); };
+  glRectf(toX(x), toY(y + height), toX(x + width), toY(y));
+}
+
+void drawText(const std::string& text, int windowWidth, int windowHeight) {
+  int lines = 1;
+  int longest = 0;
+  int column = 0;
+  for (char c : text) {
+    if (c == '\n') {
+      ++lines;
+      column = 0;
+    } else if (++column > longest) {
+      longest = column;
+    }
+  }
+  // A dark panel under the text keeps it legible over any picture.
+  glColor4f(0.0f, 0.0f, 0.0f, 1.0f);
+  fillRect(kMargin / 2, kMargin / 2, longest * kAdvance + kMargin, lines * kLineHeight + kMargin, windowWidth,
+           windowHeight);
+  glColor4f(1.0f, 1.0f, 0.6f, 1.0f);
+  int x = kMargin;
+  int y = kMargin;
+  for (char c : text) {
+    if (c == '\n') {
+      x = kMargin;
+      y += kLineHeight;
+      continue;
+    }
+    const std::uint8_t* rows = glyphOf(c);
+    for (int row = 0; row < kGlyphRows; ++row)
+      for (int col = 0; col < kGlyphColumns; ++col)
+        if (rows[row] & (0x10 >> col))
+          fillRect(x + col * kTextScale, y + row * kTextScale, kTextScale, kTextScale, windowWidth, windowHeight);
+    x += kAdvance;
+  }
+}
+
+// The window's pixels: the frame letterboxed (when windowed), then the overlay.
+void showInWindow(const EditView& view, const std::string& overlay) {
+  int width = 0;
+  int height = 0;
+  platformDrawableSize(&width, &height);
+  const auto bindFramebuffer = gl<PFNGLBINDFRAMEBUFFERPROC>("glBindFramebuffer");
+  if (view.windowed) {
+    bindFramebuffer(GL_DRAW_FRAMEBUFFER, 0);
+    glViewport(0, 0, width, height);
+    glClearColor(0.0f, 0.0f, 0.0f, 1.0f);
+    glClear(GL_COLOR_BUFFER_BIT);
+    bindFramebuffer(GL_READ_FRAMEBUFFER, view.framebuffer);
+    const WindowRect box = letterbox(width, height);
+    gl<PFNGLBLITFRAMEBUFFERPROC>("glBlitFramebuffer")(0, 0, kWidth, kHeight, box.x, box.y, box.x + box.width,
+                                                      box.y + box.height, GL_COLOR_BUFFER_BIT, GL_LINEAR);
+  }
+  if (overlay.empty()) return;
+  bindFramebuffer(GL_FRAMEBUFFER, 0);
+  glViewport(0, 0, width, height);
+  gl<PFNGLUSEPROGRAMPROC>("glUseProgram")(0);
+  drawText(overlay, width, height);
+}
+
+}  // namespace
+
+WindowRect letterbox(int windowWidth, int windowHeight) {
+  // Compared as products, so that no rounding picks the wrong side.
+  if (static_cast<long long>(windowWidth) * kHeight > static_cast<long long>(windowHeight) * kWidth) {
+    const int width = static_cast<int>(static_cast<long long>(windowHeight) * kWidth / kHeight);
+    return {(windowWidth - width) / 2, 0, width, windowHeight};
+  }
+  const int height = static_cast<int>(static_cast<long long>(windowWidth) * kHeight / kWidth);
+  return {0, (windowHeight - height) / 2, windowWidth, height};
+}
+
+std::string formatPosition(double seconds) {
+  const long long ms = seconds > 0 ? std::llround(seconds * 1000) : 0;
+  char text[32];
+  std::snprintf(text, sizeof text, "%lld:%02lld.%03lld", ms / 60000, ms / 1000 % 60, ms % 1000);
+  return text;
+}
+
+std::string overlayText(double seconds, double frameMilliseconds, bool playing, const Transport& transport,
+                        const std::string& error) {
+  char timing[96];
+  const double fps = frameMilliseconds > 0 ? 1000.0 / frameMilliseconds : 0;
+  std::snprintf(timing, sizeof timing, "  %.1f ms  %.1f fps  ", frameMilliseconds, fps);
+  std::string text = formatPosition(seconds) + timing + (playing ? "playing" : "paused");
+  switch (transport.loop) {
+    case LoopState::None: text += "\nloop: none (L sets A)"; break;
+    case LoopState::ASet: text += "\nloop: A " + formatPosition(transport.loopA) + " (L sets B)"; break;
+    case LoopState::Looping:
+      text += "\nloop: " + formatPosition(transport.loopA) + " - " + formatPosition(transport.loopB);
+      break;
+  }
+  if (!error.empty()) text += "\n" + error;
+  return text;
+}
+
+void setUpEditView(EditView& view, Pipeline& pipeline, bool windowed) {
+  view.windowed = windowed;
+  view.lastFrameAt = platformMilliseconds();
+  if (!windowed) return;
+  glGenTextures(1, &view.frame);
+  glBindTexture(GL_TEXTURE_2D, view.frame);
+  glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MIN_FILTER, GL_LINEAR);
+  glTexImage2D(GL_TEXTURE_2D, 0, GL_RGBA, kWidth, kHeight, 0, GL_RGBA, GL_UNSIGNED_BYTE, nullptr);
+  gl<PFNGLGENFRAMEBUFFERSPROC>("glGenFramebuffers")(1, &view.framebuffer);
+  gl<PFNGLBINDFRAMEBUFFERPROC>("glBindFramebuffer")(GL_FRAMEBUFFER, view.framebuffer);
+  gl<PFNGLFRAMEBUFFERTEXTURE2DPROC>("glFramebufferTexture2D")(GL_FRAMEBUFFER, GL_COLOR_ATTACHMENT0, GL_TEXTURE_2D,
+                                                              view.frame, 0);
+  pipeline.postFramebuffer = view.framebuffer;
+}
+
+double drawEditFrame(EditView& view, Pipeline& pipeline, SoundtrackPlayer& player, const Transport& transport) {
+  // The passes draw the whole 1920x1080 frame whatever the window's size.
+  glViewport(0, 0, kWidth, kHeight);
+  double t = 0;
+  drawFrame(pipeline, [&] {
+    t = player.position();
+    return frameMilliseconds(t);
+  });
+  const std::uint32_t now = platformMilliseconds();
+  view.frameMilliseconds = static_cast<double>(now - view.lastFrameAt);
+  view.lastFrameAt = now;
+  showInWindow(view, transport.overlay ? overlayText(t, view.frameMilliseconds, player.isPlaying(), transport,
+                                                     shaderError())
+                                       : "");
+  presentFrame(pipeline);
+  return t;
+}
