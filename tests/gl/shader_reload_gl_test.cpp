@@ -118,6 +118,33 @@ TEST_F(ShaderReloadGl, BrokenOrMissingFilesKeepTheRunningProgramUntilFixed) {
   EXPECT_EQ(colour(gather), (std::vector<float>{1.0f, 1.0f, 1.0f, 1.0f}));
 }
 
+// A save rebuilt through the folder watch: the driver's place in the text is the file's own line
+// and column, on standard error, and nothing is shown in a box.
+TEST_F(ShaderReloadGl, ASavedFileThatDoesNotBuildIsReportedAtTheFilesLineAndColumn) {
+  std::string broken = solid("0.0, 0.5, 0.0");
+  // Before the macro: after one, the driver counts columns in the expanded line.
+  broken.replace(broken.find("o = COLOUR;"), 11, "o = brightnes * COLOUR;");
+  ASSERT_EQ(broken.substr(0, broken.find("brightnes")).rfind('\n'), broken.find("void main()") - 1)
+      << "the error sits on the last line, the 8th";
+  tree.write("post.frag", withCrLf(broken));
+  const std::size_t shown = headlessMessages().size();
+  testing::internal::CaptureStderr();
+  const GLuint running = post;
+  reloadShaderFile(kPostSource, post);
+  const std::string printed = testing::internal::GetCapturedStderr();
+  const std::string column = std::to_string(broken.find("brightnes") - broken.find("void main()") + 1);
+  EXPECT_EQ(printed.rfind("../src/shaders/post.frag:8:" + column + ": error: ", 0), 0u) << printed;
+  EXPECT_NE(printed.find("brightnes"), std::string::npos) << printed;
+  EXPECT_EQ(headlessMessages().size(), shown) << "no box for a saved file";
+  EXPECT_EQ(post, running);
+  EXPECT_EQ(shaderError(), printed.substr(0, printed.find('\n')));
+
+  tree.write("post.frag", solid("0.0, 1.0, 0.0"));
+  reloadShaderFile(kPostSource, post);
+  EXPECT_EQ(colour(post), (std::vector<float>{0.0f, 1.0f, 0.0f, 1.0f}));
+  EXPECT_EQ(shaderError(), "");
+}
+
 // A source without main() compiles but cannot link: it is reported and the running program stays.
 TEST_F(ShaderReloadGl, AFileThatCompilesButDoesNotLinkKeepsTheRunningProgram) {
   ASSERT_EQ(pressCtrlS(), "");
