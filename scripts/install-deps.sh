@@ -21,7 +21,7 @@ test_packages=(
   "${demo_packages[@]}"
   libgtest-dev libgmock-dev
   glslang-tools
-  xvfb xdotool
+  xvfb xdotool x11-apps python3
   ffmpeg
   pulseaudio pulseaudio-utils gstreamer1.0-pulseaudio
   slurm-wlm munge parallel

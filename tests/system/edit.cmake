@@ -1,9 +1,10 @@
-# kyla-edit as a user starts it: its help, a wrong argument, and the one line it gives when the
-# shader folder is not beside the working directory. No display is offered, so the last run ends
-# at the display; the line comes before that.
+# kyla-edit as a user starts it: its help, a wrong argument, the one line it gives when the
+# shader folder is not beside the working directory (no display is offered, so that run ends at the
+# display; the line comes before it), and a live-editing session in a window under Xvfb.
 if(TARGET kyla-edit)
   add_test(NAME edit_help COMMAND kyla-edit --help)
-  set_tests_properties(edit_help PROPERTIES LABELS system PASS_REGULAR_EXPRESSION "usage: kyla-edit.*Ctrl\\+S.*Escape")
+  set_tests_properties(edit_help PROPERTIES LABELS system
+    PASS_REGULAR_EXPRESSION "usage: kyla-edit.*--window WIDTHxHEIGHT.*--no-watch.*Ctrl\\+S.*L .*loop.*Tab.*overlay.*Escape")
 
   add_test(NAME edit_unknown_argument COMMAND kyla-edit --bogus)
   set_tests_properties(edit_unknown_argument PROPERTIES LABELS system PASS_REGULAR_EXPRESSION "unknown argument '--bogus' \\(try --help\\)")
@@ -14,4 +15,11 @@ if(TARGET kyla-edit)
   set_tests_properties(edit_reports_missing_shader_folder PROPERTIES LABELS system TIMEOUT 60
     ENVIRONMENT_MODIFICATION "DISPLAY=unset:;WAYLAND_DISPLAY=unset:"
     PASS_REGULAR_EXPRESSION "kyla-edit: no shader folder at '\\.\\./src/shaders/' from '[^']*edit-away/work'.*running the embedded shaders")
+
+  # Live editing under a private Xvfb: reload on save with no key pressed, a broken save reported
+  # on standard error with the picture kept, the overlay and the letterboxed window.
+  add_test(NAME edit_live_reload
+           COMMAND ${KYLA_WITH_XVFB} ${CMAKE_CURRENT_SOURCE_DIR}/edit-live.sh $<TARGET_FILE:kyla-edit>
+                   ${PROJECT_SOURCE_DIR} ${PROJECT_BINARY_DIR}/brimvale-tarnel.wav)
+  set_tests_properties(edit_live_reload PROPERTIES LABELS system TIMEOUT 600)
 endif()

@@ -1,0 +1,123 @@
+#!/usr/bin/env bash
+# kyla-edit beside an editor, on the X server in $DISPLAY (run it through with-xvfb.sh): a
+# scratch copy of the shader tree, `kyla-edit --window 960x540` started in it, and post.frag saved
+# as editors save it, with no key pressed in the window:
+#   1. the window is 960x540, the overlay is on;
+#   2. post.frag painting magenta, written to a temporary file renamed over the old one: the
+#      window turns magenta below the overlay;
+#   3. a post.frag that does not compile: the mapped FILE:LINE:COLUMN line on standard error, no
+#      new window, the picture stays magenta;
+#   4. a fixed post.frag painting cyan takes effect;
+#   5. Tab hides the overlay: then every pixel is cyan, so the overlay changed only its own pixels;
+#   6. the window resized to 960x700: the frame letterboxed, 80 black rows above and below;
+#   7. Escape ends it with status 0.
+# usage: edit-live.sh KYLA_EDIT SOURCE_DIR SOUNDTRACK
+set -u
+[ $# -eq 3 ] || { echo "usage: edit-live.sh KYLA_EDIT SOURCE_DIR SOUNDTRACK" >&2; exit 2; }
+kyla_edit=$(readlink -f "$1") source_dir=$(readlink -f "$2") soundtrack=$(readlink -f "$3")
+check=$source_dir/tests/system/window_check.py
+
+scratch=$(mktemp -d)
+edit_pid=""
+cleanup() {
+  [ -n "$edit_pid" ] && kill "$edit_pid" 2>/dev/null && wait "$edit_pid" 2>/dev/null
+  xdotool keyup Escape keyup Tab 2>/dev/null
+  rm -rf "$scratch"
+}
+trap cleanup EXIT
+fail() {
+  echo "edit-live: FAILED: $*"
+  for f in stdout stderr; do [ -s "$scratch/build/$f" ] && { echo "--- kyla-edit $f:"; cat "$scratch/build/$f"; }; done
+  exit 1
+}
+
+mkdir -p "$scratch/src" "$scratch/build"
+cp -r "$source_dir/src/shaders" "$scratch/src/"
+ln -s "$soundtrack" "$scratch/build/brimvale-tarnel.wav"
+cd "$scratch/build" || exit 1
+post=$scratch/src/shaders/post.frag
+
+# Saves as editors do: the text goes to a temporary file in the folder, renamed over the old one.
+save_post() {
+  printf '%s' "$1" > "$scratch/src/shaders/.post.frag.tmp" && mv "$scratch/src/shaders/.post.frag.tmp" "$post"
+}
+solid() {
+  printf '#version 430\nlayout(location = 0) uniform int m;\nout vec4 i;\nvoid main() {\n  i = vec4(%s, 1.0);\n}\n' "$1"
+}
+
+"$kyla_edit" --window 960x540 > stdout 2> stderr &
+edit_pid=$!
+
+window=""
+for _ in $(seq 300); do
+  window=$(xdotool search --name '^kyla-edit$' 2>/dev/null | head -n 1)
+  [ -n "$window" ] && break
+  kill -0 "$edit_pid" 2>/dev/null || fail "kyla-edit ended before its window opened"
+  sleep 0.1
+done
+[ -n "$window" ] || fail "no window named kyla-edit within 30 s"
+windows_before=$(xdotool search --onlyvisible --name '' 2>/dev/null | wc -l)
+
+# Waits until the window's picture passes the check (a frame takes seconds on llvmpipe).
+report=""
+wait_for() {
+  local what=$1 size=$2
+  shift 2
+  local deadline=$((SECONDS + 180))
+  while [ $SECONDS -lt $deadline ]; do
+    kill -0 "$edit_pid" 2>/dev/null || fail "kyla-edit ended while waiting for $what"
+    if xwd -id "$window" -silent > shot.xwd 2>/dev/null; then
+      report=$(python3 "$check" shot.xwd "$size" "$@") && { echo "seen: $what"; return 0; }
+    fi
+    sleep 0.5
+  done
+  fail "no $what within 180 s: $report"
+}
+
+# 1. The overlay's text (pale yellow) at the top left is the sign that frames are shown.
+wait_for "a frame with the overlay" 960x540 0-72!000000
+
+# 2. Saved with no key pressed.
+save_post "$(solid '1.0, 0.0, 1.0')"
+wait_for "the magenta post.frag below the overlay" 960x540 80-540=ff00ff 0-72!ff00ff
+
+# 3. A save that does not build: reported where editors link it, the picture kept.
+save_post "$(solid '1.0, 0.0, 1.0' | sed 's/1.0);/1.0)/')"
+deadline=$((SECONDS + 120))
+until grep -q 'post\.frag:[0-9]*:[0-9]*: error' stderr; do
+  [ $SECONDS -lt $deadline ] || fail "no mapped error line on standard error within 120 s"
+  sleep 0.5
+done
+line=$(grep -m1 'post\.frag:[0-9]*:[0-9]*: error' stderr)
+case "$line" in
+  ../src/shaders/post.frag:6:1:*) echo "seen: $line" ;;
+  *) fail "the error line is not '../src/shaders/post.frag:6:1: error: ...': $line" ;;
+esac
+sleep 3  # a frame or more after the failed rebuild
+wait_for "the picture kept after the broken save" 960x540 80-540=ff00ff
+windows_after=$(xdotool search --onlyvisible --name '' 2>/dev/null | wc -l)
+[ "$windows_after" = "$windows_before" ] || fail "a window opened on the broken save ($windows_before visible before, $windows_after after)"
+
+# 4. The fix takes effect.
+save_post "$(solid '0.0, 1.0, 1.0')"
+wait_for "the fixed, cyan post.frag" 960x540 80-540=00ffff
+
+# 5. Without the overlay, every pixel is the frame's.
+xdotool mousemove --window "$window" 480 270 key --window "$window" Tab
+wait_for "the overlay hidden" 960x540 0-540=00ffff
+
+# 6. A taller window: the frame keeps its shape, centred between black bars.
+xdotool windowsize "$window" 960 700
+wait_for "the frame letterboxed in 960x700" 960x700 0-79=000000 81-619=00ffff 621-700=000000
+
+# 7. Escape.
+xdotool mousemove --window "$window" 480 350 keydown --window "$window" Escape
+escape_at=$SECONDS
+while kill -0 "$edit_pid" 2>/dev/null && [ $((SECONDS - escape_at)) -lt 60 ]; do sleep 0.2; done
+xdotool keyup Escape 2>/dev/null
+kill -0 "$edit_pid" 2>/dev/null && fail "kyla-edit still runs 60 s after Escape"
+wait "$edit_pid"
+status=$?
+edit_pid=""
+[ $status -eq 0 ] || fail "kyla-edit ended with status $status after Escape (expected 0)"
+echo "edit-live: passed"
