@@ -1,5 +1,6 @@
 # `release`: kyla-windows.zip, the form in which the demo is handed out. It unpacks to a folder
-# kyla/ holding kyla.exe, the soundtrack "brimvale-tarnel.wav" beside it and kyla.txt.
+# kyla/ holding kyla.exe, kyla-edit.exe, the soundtrack "brimvale-tarnel.wav" beside them and
+# kyla.txt.
 set(KYLA_RELEASE_SOUNDTRACK "" CACHE FILEPATH
     "Soundtrack for the release archive; when empty, a 60-second test tone is made in its place")
 
@@ -26,10 +27,11 @@ configure_file(${CMAKE_CURRENT_LIST_DIR}/kyla.txt.in ${stage}/kyla.txt @ONLY NEW
 
 add_custom_command(OUTPUT ${CMAKE_BINARY_DIR}/kyla-windows.zip
   COMMAND ${CMAKE_COMMAND} -E copy $<TARGET_FILE:kyla> ${stage}/kyla.exe
+  COMMAND ${CMAKE_COMMAND} -E copy $<TARGET_FILE:kyla-edit> ${stage}/kyla-edit.exe
   COMMAND ${CMAKE_COMMAND} -E tar cf ${CMAKE_BINARY_DIR}/kyla-windows.zip --format=zip
-          kyla/kyla.exe kyla/brimvale-tarnel.wav kyla/kyla.txt
+          kyla/kyla.exe kyla/kyla-edit.exe kyla/brimvale-tarnel.wav kyla/kyla.txt
   WORKING_DIRECTORY ${CMAKE_BINARY_DIR}/release
-  DEPENDS kyla ${stage}/brimvale-tarnel.wav ${stage}/kyla.txt
+  DEPENDS kyla kyla-edit ${stage}/brimvale-tarnel.wav ${stage}/kyla.txt
   COMMENT "Packing kyla-windows.zip"
   VERBATIM)
 add_custom_target(release DEPENDS ${CMAKE_BINARY_DIR}/kyla-windows.zip)

@@ -1,17 +1,20 @@
 #!/usr/bin/env bash
-# Builds the release archive and checks it: kyla/ holding kyla.exe (the one just built), the
-# soundtrack (a RIFF WAVE file) and kyla.txt, nothing else.
-# usage: check-release.sh BUILD_DIR KYLA_EXE
+# Builds the release archive and checks it: kyla/ holding kyla.exe and kyla-edit.exe (the ones
+# just built), the soundtrack (a RIFF WAVE file) and kyla.txt, nothing else.
+# usage: check-release.sh BUILD_DIR KYLA_EXE KYLA_EDIT_EXE
 set -euo pipefail
-build_dir=$1 kyla_exe=$2
+build_dir=$1 kyla_exe=$2 kyla_edit_exe=$3
 cmake --build "$build_dir" --target release >/dev/null
 zip=$build_dir/kyla-windows.zip
 listing=$(cmake -E tar tf "$zip" | sort | tr '\n' ' ')
-expected="kyla/brimvale-tarnel.wav kyla/kyla.exe kyla/kyla.txt "
+expected="kyla/brimvale-tarnel.wav kyla/kyla-edit.exe kyla/kyla.exe kyla/kyla.txt "
 [ "$listing" = "$expected" ] || { echo "check-release: $zip holds: $listing; expected: $expected"; exit 1; }
 scratch=$(mktemp -d)
 trap 'rm -rf "$scratch"' EXIT
 (cd "$scratch" && cmake -E tar xf "$zip")
-cmp -s "$scratch/kyla/kyla.exe" "$kyla_exe" || { echo "check-release: kyla.exe in the archive is not the built one"; exit 1; }
+for exe in "$kyla_exe" "$kyla_edit_exe"; do
+  name=$(basename "$exe")
+  cmp -s "$scratch/kyla/$name" "$exe" || { echo "check-release: $name in the archive is not the built one"; exit 1; }
+done
 [ "$(head -c 4 "$scratch/kyla/brimvale-tarnel.wav")" = RIFF ] || { echo "check-release: the soundtrack is not a WAV file"; exit 1; }
-echo "check-release: $zip holds kyla.exe, brimvale-tarnel.wav ($(stat -c %s "$scratch/kyla/brimvale-tarnel.wav") bytes) and kyla.txt"
+echo "check-release: $zip holds kyla.exe, kyla-edit.exe, brimvale-tarnel.wav ($(stat -c %s "$scratch/kyla/brimvale-tarnel.wav") bytes) and kyla.txt"

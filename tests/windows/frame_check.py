@@ -19,14 +19,15 @@ def read_xwd(path):
     (header_size, _version, _format, _depth, width, height, _xoffset, byte_order, _unit, _bit_order,
      _pad, bits_per_pixel, bytes_per_line, _visual, red_mask, green_mask, blue_mask, _bits_per_rgb,
      _entries, ncolors) = header[:20]
-    if bits_per_pixel != 32 or (red_mask, green_mask, blue_mask) != (0xFF0000, 0xFF00, 0xFF):
+    if bits_per_pixel not in (24, 32) or (red_mask, green_mask, blue_mask) != (0xFF0000, 0xFF00, 0xFF):
         sys.exit(f"frame_check: unsupported screenshot: {bits_per_pixel} bits per pixel, masks "
                  f"{red_mask:#x} {green_mask:#x} {blue_mask:#x}")
     pixels = data[header_size + 12 * ncolors:]
-    rows = b"".join(pixels[y * bytes_per_line:y * bytes_per_line + 4 * width] for y in range(height))
-    # Byte order 0: least significant byte first, so each pixel is B, G, R, unused.
-    offsets = (2, 1, 0) if byte_order == 0 else (1, 2, 3)
-    channels = [rows[o::4] for o in offsets]
+    size = bits_per_pixel // 8
+    rows = b"".join(pixels[y * bytes_per_line:y * bytes_per_line + size * width] for y in range(height))
+    # Byte order 0: least significant byte first, so each pixel is B, G, R (and an unused byte).
+    offsets = (2, 1, 0) if byte_order == 0 else tuple(o + size - 3 for o in (0, 1, 2))
+    channels = [rows[o::size] for o in offsets]
     return width, height, channels
 
 

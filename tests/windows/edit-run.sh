@@ -1,0 +1,79 @@
+#!/usr/bin/env bash
+# kyla-edit.exe under wine, on the X server in $DISPLAY (run it through tests/system/with-xvfb.sh):
+# started in a 960x540 window from a scratch copy of the shader tree, it rebuilds post.frag when
+# the file is rewritten (to paint magenta) with no key pressed, and Escape then ends it with status 0.
+#
+# usage: edit-run.sh WINE_RUN KYLA_EDIT_EXE MAKE_TEST_WAV_EXE SOURCE_DIR OUT_DIR
+set -u
+[ $# -eq 5 ] || { echo "usage: edit-run.sh WINE_RUN KYLA_EDIT_EXE MAKE_TEST_WAV_EXE SOURCE_DIR OUT_DIR" >&2; exit 2; }
+wine_run=$(readlink -f "$1") edit_exe=$(readlink -f "$2") make_test_wav=$(readlink -f "$3")
+source_dir=$(readlink -f "$4") out_dir=$(readlink -f "$5")
+check=$source_dir/tests/system/window_check.py
+
+# A prefix of this run's own, its server stopped before and after: no wine session may outlive
+# the private X server.
+export KYLA_WINEPREFIX=$out_dir/wine-prefix
+stop_wine() { WINEPREFIX=$KYLA_WINEPREFIX wineserver -k 2>/dev/null; }
+stop_wine
+
+scratch=$(mktemp -d)
+edit_pid=""
+cleanup() {
+  [ -n "$edit_pid" ] && kill "$edit_pid" 2>/dev/null
+  xdotool keyup Escape 2>/dev/null
+  stop_wine
+  rm -rf "$scratch"
+}
+trap cleanup EXIT
+fail() {
+  echo "edit-run: FAILED: $*"
+  for f in stdout stderr; do [ -s "$scratch/build/$f" ] && { echo "--- kyla-edit.exe $f:"; cat "$scratch/build/$f"; }; done
+  exit 1
+}
+
+# No sound device: a null ALSA device in a home of our own.
+mkdir -p "$scratch/home" "$scratch/src" "$scratch/build" "$out_dir"
+printf 'pcm.!default { type null }\n' > "$scratch/home/.asoundrc"
+export HOME=$scratch/home
+cp -r "$source_dir/src/shaders" "$scratch/src/"
+cd "$scratch/build" || exit 1
+"$wine_run" "$make_test_wav" 120 brimvale-tarnel.wav --rate 8000 --channels 1 || fail "make-test-wav failed"
+
+"$wine_run" "$edit_exe" --window 960x540 > stdout 2> stderr &
+edit_pid=$!
+
+window=""
+deadline=$((SECONDS + 120))
+while [ -z "$window" ] && [ $SECONDS -lt $deadline ]; do
+  kill -0 "$edit_pid" 2>/dev/null || fail "kyla-edit.exe ended before its window opened"
+  window=$(xdotool search --onlyvisible --name '^kyla-edit$' 2>/dev/null | head -n 1)
+  sleep 0.5
+done
+[ -n "$window" ] || fail "no window named kyla-edit within 120 s"
+# Frames are drawn once the window shows; give the watch its first frame before saving.
+sleep 5
+
+printf '#version 430\nout vec4 i;\nvoid main() { i = vec4(1.0, 0.0, 1.0, 1.0); }\n' > "$scratch/src/shaders/post.frag.new"
+mv "$scratch/src/shaders/post.frag.new" "$scratch/src/shaders/post.frag"
+deadline=$((SECONDS + 180))
+seen=""
+while [ $SECONDS -lt $deadline ]; do
+  kill -0 "$edit_pid" 2>/dev/null || fail "kyla-edit.exe ended while waiting for the reload"
+  xwd -root -silent > shot.xwd || fail "xwd could not take a screenshot"
+  report=$(python3 "$check" shot.xwd 1920x1080 0-1080~ff00ff) && { seen=1; break; }
+  sleep 1
+done
+[ -n "$seen" ] || fail "the rewritten post.frag (magenta) was not shown within 180 s: $report"
+echo "the rewritten post.frag was shown"
+
+# Keys count in the window only: a click gives it the keyboard first.
+xdotool mousemove --window "$window" 480 270 click 1 keydown Escape
+escape_at=$SECONDS
+while kill -0 "$edit_pid" 2>/dev/null && [ $((SECONDS - escape_at)) -lt 90 ]; do sleep 0.2; done
+xdotool keyup Escape
+kill -0 "$edit_pid" 2>/dev/null && fail "kyla-edit.exe still runs 90 s after Escape"
+wait "$edit_pid"
+status=$?
+edit_pid=""
+[ $status -eq 0 ] || fail "kyla-edit.exe ended with status $status after Escape (expected 0)"
+echo "edit-run: passed"
