@@ -16,6 +16,7 @@ set -u
 [ $# -eq 3 ] || { echo "usage: edit-live.sh KYLA_EDIT SOURCE_DIR SOUNDTRACK" >&2; exit 2; }
 kyla_edit=$(readlink -f "$1") source_dir=$(readlink -f "$2") soundtrack=$(readlink -f "$3")
 check=$source_dir/tests/system/window_check.py
+. "$source_dir/tests/system/end-with-escape.sh"
 
 scratch=$(mktemp -d)
 edit_pid=""
@@ -111,13 +112,8 @@ xdotool windowsize "$window" 960 700
 wait_for "the frame letterboxed in 960x700" 960x700 0-79=000000 81-619=00ffff 621-700=000000
 
 # 7. Escape.
-xdotool mousemove --window "$window" 480 350 keydown --window "$window" Escape
-escape_at=$SECONDS
-while kill -0 "$edit_pid" 2>/dev/null && [ $((SECONDS - escape_at)) -lt 60 ]; do sleep 0.2; done
-xdotool keyup Escape 2>/dev/null
-kill -0 "$edit_pid" 2>/dev/null && fail "kyla-edit still runs 60 s after Escape"
-wait "$edit_pid"
-status=$?
+end_with_escape "$edit_pid" 60 mousemove --window "$window" 480 350
+[ $escape_status -eq 124 ] && fail "kyla-edit still runs 60 s after Escape"
 edit_pid=""
-[ $status -eq 0 ] || fail "kyla-edit ended with status $status after Escape (expected 0)"
+[ $escape_status -eq 0 ] || fail "kyla-edit ended with status $escape_status after Escape (expected 0)"
 echo "edit-live: passed"

@@ -75,6 +75,8 @@ TEST_F(EditWatch, ABrokenSaveGoesToStandardErrorAndKeepsTheRunningProgram) {
   EXPECT_EQ(pipeline.post, 102u);
   EXPECT_TRUE(fakePlatform().messageBoxes.empty());
   EXPECT_EQ(shaderError(), "../src/shaders/post.frag:3:17: error: `colour' undeclared");
+  EXPECT_EQ(fakePlatform().glCalls["glDeleteShader"], fakePlatform().glCalls["glCreateShader"])
+      << "the shader that failed to compile is deleted too";
 
   tree.remove("gather.frag");
   testing::internal::CaptureStderr();

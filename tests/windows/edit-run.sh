@@ -10,42 +10,27 @@ wine_run=$(readlink -f "$1") edit_exe=$(readlink -f "$2") make_test_wav=$(readli
 source_dir=$(readlink -f "$4") out_dir=$(readlink -f "$5")
 check=$source_dir/tests/system/window_check.py
 
-# A prefix of this run's own, its server stopped before and after: no wine session may outlive
-# the private X server.
-export KYLA_WINEPREFIX=$out_dir/wine-prefix
-stop_wine() { WINEPREFIX=$KYLA_WINEPREFIX wineserver -k 2>/dev/null; }
-stop_wine
-
+here=$(dirname "$(readlink -f "$0")")
+. "$here/wine-session.sh"
+. "$here/../system/end-with-escape.sh"
 scratch=$(mktemp -d)
-edit_pid=""
-cleanup() {
-  [ -n "$edit_pid" ] && kill "$edit_pid" 2>/dev/null
-  xdotool keyup Escape 2>/dev/null
-  stop_wine
-  rm -rf "$scratch"
-}
-trap cleanup EXIT
-fail() {
-  echo "edit-run: FAILED: $*"
-  for f in stdout stderr; do [ -s "$scratch/build/$f" ] && { echo "--- kyla-edit.exe $f:"; cat "$scratch/build/$f"; }; done
-  exit 1
-}
+start_wine_session "$out_dir" "$scratch/home"
 
-# No sound device: a null ALSA device in a home of our own.
-mkdir -p "$scratch/home" "$scratch/src" "$scratch/build" "$out_dir"
-printf 'pcm.!default { type null }\n' > "$scratch/home/.asoundrc"
-export HOME=$scratch/home
+test_name=edit-run program_name=kyla-edit.exe run_dir=$scratch/build
+trap end_session EXIT
+
+mkdir -p "$scratch/src" "$scratch/build"
 cp -r "$source_dir/src/shaders" "$scratch/src/"
 cd "$scratch/build" || exit 1
 "$wine_run" "$make_test_wav" 120 brimvale-tarnel.wav --rate 8000 --channels 1 || fail "make-test-wav failed"
 
 "$wine_run" "$edit_exe" --window 960x540 > stdout 2> stderr &
-edit_pid=$!
+run_pid=$!
 
 window=""
 deadline=$((SECONDS + 120))
 while [ -z "$window" ] && [ $SECONDS -lt $deadline ]; do
-  kill -0 "$edit_pid" 2>/dev/null || fail "kyla-edit.exe ended before its window opened"
+  kill -0 "$run_pid" 2>/dev/null || fail "kyla-edit.exe ended before its window opened"
   window=$(xdotool search --onlyvisible --name '^kyla-edit$' 2>/dev/null | head -n 1)
   sleep 0.5
 done
@@ -58,7 +43,7 @@ mv "$scratch/src/shaders/post.frag.new" "$scratch/src/shaders/post.frag"
 deadline=$((SECONDS + 180))
 seen=""
 while [ $SECONDS -lt $deadline ]; do
-  kill -0 "$edit_pid" 2>/dev/null || fail "kyla-edit.exe ended while waiting for the reload"
+  kill -0 "$run_pid" 2>/dev/null || fail "kyla-edit.exe ended while waiting for the reload"
   xwd -root -silent > shot.xwd || fail "xwd could not take a screenshot"
   report=$(python3 "$check" shot.xwd 1920x1080 0-1080~ff00ff) && { seen=1; break; }
   sleep 1
@@ -67,13 +52,8 @@ done
 echo "the rewritten post.frag was shown"
 
 # Keys count in the window only: a click gives it the keyboard first.
-xdotool mousemove --window "$window" 480 270 click 1 keydown Escape
-escape_at=$SECONDS
-while kill -0 "$edit_pid" 2>/dev/null && [ $((SECONDS - escape_at)) -lt 90 ]; do sleep 0.2; done
-xdotool keyup Escape
-kill -0 "$edit_pid" 2>/dev/null && fail "kyla-edit.exe still runs 90 s after Escape"
-wait "$edit_pid"
-status=$?
-edit_pid=""
-[ $status -eq 0 ] || fail "kyla-edit.exe ended with status $status after Escape (expected 0)"
+end_with_escape "$run_pid" 90 mousemove --window "$window" 480 270 click 1
+[ $escape_status -eq 124 ] && fail "kyla-edit.exe still runs 90 s after Escape"
+run_pid=""
+[ $escape_status -eq 0 ] || fail "kyla-edit.exe ended with status $escape_status after Escape (expected 0)"
 echo "edit-run: passed"

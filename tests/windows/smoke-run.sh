@@ -17,44 +17,28 @@ set -u
 wine_run=$(readlink -f "$1") kyla_exe=$(readlink -f "$2") make_test_wav=$(readlink -f "$3")
 frame_check=$(readlink -f "$4") out_dir=$(readlink -f "$5")
 
-# A wine session is bound to the X display it started on: this run has a prefix of its own, and its
-# server is stopped before and after, so that no session outlives the private X server.
-export KYLA_WINEPREFIX=$out_dir/wine-prefix
-stop_wine() { WINEPREFIX=$KYLA_WINEPREFIX wineserver -k 2>/dev/null; }
-stop_wine
-
+here=$(dirname "$(readlink -f "$0")")
+. "$here/wine-session.sh"
+. "$here/../system/end-with-escape.sh"
 scratch=$(mktemp -d)
-kyla_pid=""
-cleanup() {
-  [ -n "$kyla_pid" ] && kill "$kyla_pid" 2>/dev/null
-  xdotool keyup Escape 2>/dev/null
-  stop_wine
-  rm -rf "$scratch"
-}
-trap cleanup EXIT
-fail() {
-  echo "smoke-run: FAILED: $*"
-  for f in stdout stderr; do [ -s "$scratch/run/$f" ] && { echo "--- kyla.exe $f:"; cat "$scratch/run/$f"; }; done
-  exit 1
-}
+start_wine_session "$out_dir" "$scratch/home"
 
-# Without a sound device the filter graph cannot render the file: a null ALSA device in a home of
-# our own. Wine reads it from the process's $HOME; the prefix stays the build's.
-mkdir -p "$scratch/home" "$scratch/run" "$out_dir"
-printf 'pcm.!default { type null }\n' > "$scratch/home/.asoundrc"
-export HOME=$scratch/home
+test_name=smoke-run program_name=kyla.exe run_dir=$scratch/run
+trap end_session EXIT
+
+mkdir -p "$scratch/run"
 cd "$scratch/run" || exit 1
 
 # Two minutes of 8 kHz mono tone: far longer than the run, so only Escape can end it in time.
 "$wine_run" "$make_test_wav" 120 brimvale-tarnel.wav --rate 8000 --channels 1 || fail "make-test-wav failed"
 
 "$wine_run" "$kyla_exe" > stdout 2> stderr &
-kyla_pid=$!
+run_pid=$!
 
 # The window is black until the first frame is presented; the first frame is drawn at time 0.
 deadline=$((SECONDS + 120))
 shot_ok=""
-while [ $SECONDS -lt $deadline ] && kill -0 "$kyla_pid" 2>/dev/null; do
+while [ $SECONDS -lt $deadline ] && kill -0 "$run_pid" 2>/dev/null; do
   xwd -root -silent > shot.xwd || fail "xwd could not take a screenshot"
   report=$(python3 "$frame_check" shot.xwd 1920 1080 3 5 "$out_dir/first-frame.png")
   status=$?
@@ -70,22 +54,16 @@ echo "first frame: $report"
 tr -d '\r' < stdout | grep -qx 'Song succesfully rendered!' || fail "no success line on standard output"
 grep -q $'^Song succesfully rendered!\r$' stdout || echo "note: the success line does not end in CR LF"
 
-xdotool mousemove 960 540 keydown Escape
-escape_at=$SECONDS
-# A frame can take seconds on a software renderer; the key is held until the run has ended.
-while kill -0 "$kyla_pid" 2>/dev/null && [ $((SECONDS - escape_at)) -lt 90 ]; do sleep 0.2; done
-kill -0 "$kyla_pid" 2>/dev/null && fail "kyla.exe still runs 90 s after Escape"
-wait "$kyla_pid"
-status=$?
-kyla_pid=""
-xdotool keyup Escape
-[ $status -eq 0 ] || fail "kyla.exe ended with status $status after Escape (expected 0)"
-echo "Escape ended the run after $((SECONDS - escape_at)) s with status 0"
+end_with_escape "$run_pid" 90 mousemove 960 540
+[ $escape_status -eq 124 ] && fail "kyla.exe still runs 90 s after Escape"
+run_pid=""
+[ $escape_status -eq 0 ] || fail "kyla.exe ended with status $escape_status after Escape (expected 0)"
+echo "Escape ended the run after $escape_seconds s with status 0"
 
 # No soundtrack: the failure line, the reason, a message box, and status 1 once it is dismissed.
 rm -f brimvale-tarnel.wav stdout stderr
 "$wine_run" "$kyla_exe" > stdout 2> stderr &
-kyla_pid=$!
+run_pid=$!
 # The box is a visible window smaller than the screen and larger than wine's 1x1 helper windows.
 find_box() {
   local id size width height
@@ -99,16 +77,16 @@ find_box() {
 }
 box=""
 deadline=$((SECONDS + 120))
-while [ $SECONDS -lt $deadline ] && kill -0 "$kyla_pid" 2>/dev/null; do
+while [ $SECONDS -lt $deadline ] && kill -0 "$run_pid" 2>/dev/null; do
   if [ -z "$box" ] && grep -q "cannot open soundtrack" stderr; then box=$(find_box); fi
   # Focus goes to the box when it opens; Return presses its OK button.
   [ -n "$box" ] && xdotool key Return
   sleep 0.5
 done
-kill -0 "$kyla_pid" 2>/dev/null && fail "without a soundtrack kyla.exe still runs after 120 s (box: ${box:-none seen})"
-wait "$kyla_pid"
+kill -0 "$run_pid" 2>/dev/null && fail "without a soundtrack kyla.exe still runs after 120 s (box: ${box:-none seen})"
+wait "$run_pid"
 status=$?
-kyla_pid=""
+run_pid=""
 [ -n "$box" ] || fail "without a soundtrack kyla.exe showed no message box"
 [ $status -eq 1 ] || fail "without a soundtrack kyla.exe ended with status $status (expected 1)"
 tr -d '\r' < stdout | grep -qx 'mp3 rendering failed :(' || fail "no failure line on standard output"

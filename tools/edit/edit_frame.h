@@ -37,8 +37,8 @@ struct Transport {
 // Shader files reported changed by the folder watch, waiting for the saves to settle.
 struct ShaderWatch {
   bool on = false;
-  bool changed[3] = {};             // by shader slot: fragment.frag, post.frag, gather.frag
-  std::uint32_t lastChangeAt = 0;   // platform milliseconds of the latest change seen
+  bool changed[kShaderSourceCount] = {};  // by shader slot: fragment.frag, post.frag, gather.frag
+  std::uint32_t lastChangeAt = 0;         // platform milliseconds of the latest change seen
 };
 
 // Acts on the transport keys pressed since the previous frame, keeps a playing loop within
