@@ -5,8 +5,9 @@
 // is made at the screen origin (or, when the program asks, an ordinary resizable window with the
 // mode left alone) from the predefined "static" class: the demo registers no class and
 // has no window procedure of its own. A GL context is created on the window's device context with
-// wglCreateContext and made current. Keys are read with GetAsyncKeyState; messages are taken off
-// the queue and dropped.
+// wglCreateContext and made current. Keys are read with GetAsyncKeyState, which sees keys pressed
+// in any program; in an ordinary window only Ctrl and S are read while another program has the
+// keyboard. Messages are taken off the queue and dropped.
 //
 // Failures to get the window, a pixel format or a GL 4.3 context are reported in a message box
 // and on standard error, and platformOpenDisplay returns false. platformExit goes through exit(),

@@ -5,9 +5,9 @@
 #   1. the window is 960x540, the overlay is on;
 #   2. post.frag painting magenta, written to a temporary file renamed over the old one: the
 #      window turns magenta below the overlay;
-#   3. a post.frag that does not compile: the mapped FILE:LINE:COLUMN line on standard error, no
-#      new window, the picture stays magenta;
-#   4. a fixed post.frag painting cyan takes effect;
+#   3. a post.frag that does not compile: the mapped FILE:LINE:COLUMN line on standard error and
+#      on the overlay, no new window, the picture stays magenta;
+#   4. a fixed post.frag painting cyan takes effect, and the error leaves the overlay;
 #   5. Tab hides the overlay: then every pixel is cyan, so the overlay changed only its own pixels;
 #   6. the window resized to 960x700: the frame letterboxed, 80 black rows above and below;
 #   7. Escape ends it with status 0.
@@ -95,13 +95,14 @@ case "$line" in
   *) fail "the error line is not '../src/shaders/post.frag:6:1: error: ...': $line" ;;
 esac
 sleep 3  # a frame or more after the failed rebuild
-wait_for "the picture kept after the broken save" 960x540 80-540=ff00ff
+# The overlay's third line, the error, reaches rows 60 to 70.
+wait_for "the picture kept and the error on the overlay" 960x540 100-540=ff00ff 60-70!ff00ff
 windows_after=$(xdotool search --onlyvisible --name '' 2>/dev/null | wc -l)
 [ "$windows_after" = "$windows_before" ] || fail "a window opened on the broken save ($windows_before visible before, $windows_after after)"
 
 # 4. The fix takes effect.
 save_post "$(solid '0.0, 1.0, 1.0')"
-wait_for "the fixed, cyan post.frag" 960x540 80-540=00ffff
+wait_for "the fixed, cyan post.frag and the error gone" 960x540 60-540=00ffff
 
 # 5. Without the overlay, every pixel is the frame's.
 xdotool mousemove --window "$window" 480 270 key --window "$window" Tab

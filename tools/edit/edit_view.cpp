@@ -1,5 +1,6 @@
 #include "edit_view.h"
 
+#include <algorithm>
 #include <cmath>
 #include <cstdio>
 
@@ -23,7 +24,24 @@ void fillRect(int x, int y, int width, int height, int windowWidth, int windowHe
   glRectf(toX(x), toY(y + height), toX(x + width), toY(y));
 }
 
-void drawText(const std::string& text, int windowWidth, int windowHeight) {
+// Breaks lines longer than the window holds, so that a long compiler message is read whole.
+std::string wrapToWindow(const std::string& text, int windowWidth) {
+  const int columns = std::max(1, (windowWidth - 2 * kMargin) / kAdvance);
+  std::string wrapped;
+  int column = 0;
+  for (char c : text) {
+    if (c != '\n' && column == columns) {
+      wrapped += '\n';
+      column = 0;
+    }
+    wrapped += c;
+    column = c == '\n' ? 0 : column + 1;
+  }
+  return wrapped;
+}
+
+void drawText(const std::string& unwrapped, int windowWidth, int windowHeight) {
+  const std::string text = wrapToWindow(unwrapped, windowWidth);
   int lines = 1;
   int longest = 0;
   int column = 0;
