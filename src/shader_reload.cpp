@@ -58,10 +58,15 @@ void report(ReloadReport how, const std::string& text) {
 }
 
 // Builds the program from text and replaces the running one with it; keeps the running one when
-// the text does not compile or link. Returns the mapped log of the failure, or "".
+// the text does not compile or link. Returns the mapped log of the failure, ending in a line
+// end, or "" when the program was replaced.
 std::string rebuild(const char* text, const std::string& path, const char* programName, GLuint& program) {
   std::string log;
-  if (!checkShaderCompiles(text, &log)) return mapShaderLog(log, path);
+  if (!checkShaderCompiles(text, &log)) {
+    const std::string mapped = mapShaderLog(log, path);
+    // A driver may fail a compile without a word; the failure must still be told.
+    return mapped.empty() ? path + ": error: does not compile (the driver gave no message)\n" : mapped;
+  }
   const GLuint rebuilt = buildLinkedProgram(text, &log);
   if (!rebuilt) {
     const std::string mapped = mapShaderLog(log, path);

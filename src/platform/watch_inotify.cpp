@@ -43,7 +43,10 @@ bool platformFolderChanged(char* name, int capacity) {
     }
     const auto* event = reinterpret_cast<const inotify_event*>(pending + pendingAt);
     pendingAt += static_cast<long>(sizeof(inotify_event) + event->len);
-    // Events about the folder itself (it was removed, the queue overflowed) carry no name.
+    // The folder was removed or its file system unmounted: no change will come any more.
+    if (event->mask & IN_IGNORED)
+      std::fprintf(stderr, "kyla: the watched folder is gone; saves are no longer seen (Ctrl+S still reloads)\n");
+    // Events about the folder itself (that one, a full queue) carry no name.
     if (event->len == 0 || capacity <= 0) continue;
     std::snprintf(name, static_cast<std::size_t>(capacity), "%s", event->name);
     return true;

@@ -86,6 +86,16 @@ TEST_F(EditWatch, ABrokenSaveGoesToStandardErrorAndKeepsTheRunningProgram) {
             std::string::npos);
   EXPECT_EQ(shaderError(), "../src/shaders/post.frag:3:17: error: `colour' undeclared") << "post's error comes first";
 
+  // A driver that fails a compile without a message.
+  fakePlatform().nextCompileFails = true;
+  fakePlatform().compileLog = "";
+  testing::internal::CaptureStderr();
+  frame(16, {"post.frag"});
+  frame(kSaveSettleMilliseconds);
+  EXPECT_EQ(testing::internal::GetCapturedStderr(),
+            "../src/shaders/post.frag: error: does not compile (the driver gave no message)\n");
+  EXPECT_EQ(pipeline.post, 102u);
+
   frame(16, {"post.frag"});
   frame(kSaveSettleMilliseconds);
   EXPECT_NE(pipeline.post, 102u) << "a good save takes effect";
