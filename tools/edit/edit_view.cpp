@@ -80,6 +80,7 @@ void showInWindow(const EditView& view, const std::string& overlay) {
   int width = 0;
   int height = 0;
   platformDrawableSize(&width, &height);
+  if (width <= 0 || height <= 0) return;  // minimised: nothing to show
   const auto bindFramebuffer = gl<PFNGLBINDFRAMEBUFFERPROC>("glBindFramebuffer");
   if (view.windowed) {
     bindFramebuffer(GL_DRAW_FRAMEBUFFER, 0);
