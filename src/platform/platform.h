@@ -27,7 +27,8 @@ struct DisplayMode {
 inline constexpr std::uint32_t kDisplayModeWidthAndHeight = 0x00180000;
 
 // Switches the screen to the mode (undone when the process ends), hides the cursor, opens a
-// visible borderless surface of the mode's size at the screen origin and makes a GL 4.3
+// visible borderless surface of the mode's size at the screen origin (or the window asked for
+// with platformUseWindow, with the screen left alone) and makes a GL 4.3
 // compatibility context current on it. On failure it prints one line to standard error saying
 // what was missing and returns false.
 bool platformOpenDisplay(const DisplayMode& mode);

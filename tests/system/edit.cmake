@@ -9,6 +9,10 @@ if(TARGET kyla-edit)
   add_test(NAME edit_unknown_argument COMMAND kyla-edit --bogus)
   set_tests_properties(edit_unknown_argument PROPERTIES LABELS system PASS_REGULAR_EXPRESSION "unknown argument '--bogus' \\(try --help\\)")
 
+  add_test(NAME edit_bad_window_size COMMAND kyla-edit --window 960by540)
+  set_tests_properties(edit_bad_window_size PROPERTIES LABELS system
+    PASS_REGULAR_EXPRESSION "kyla-edit: --window: '960by540' is not WIDTHxHEIGHT, such as 960x540 \\(try --help\\)")
+
   set(edit_away ${CMAKE_CURRENT_BINARY_DIR}/edit-away/work)
   file(MAKE_DIRECTORY ${edit_away})
   add_test(NAME edit_reports_missing_shader_folder COMMAND kyla-edit WORKING_DIRECTORY ${edit_away})
