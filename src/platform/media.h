@@ -12,6 +12,7 @@
 // backend may stream on threads of its own.
 #pragma once
 
+#include <cmath>
 #include <cstdint>
 
 struct MediaGraph;
@@ -50,9 +51,15 @@ MediaResult mediaGetLength(MediaGraph* graph, std::int64_t* length);
 MediaResult mediaGetPosition(MediaGraph* graph, std::int64_t* position);
 MediaResult mediaSetPosition(MediaGraph* graph, std::int64_t position);  // absolute; the end is kept
 
-// Volume in hundredths of a decibel, -10000 (silence) to 0 (full); outside that range the request
-// is refused with kMediaInvalidArg and the volume stays as it was. May come before the render.
+// Volume in hundredths of a decibel, kMediaVolumeSilence to kMediaVolumeFull; outside that range
+// the request is refused with kMediaInvalidArg and the volume stays as it was. May come before the
+// render.
 MediaResult mediaPutVolume(MediaGraph* graph, long volume);
+inline constexpr long kMediaVolumeSilence = -10000;
+inline constexpr long kMediaVolumeFull = 0;
+
+// The factor by which a volume in range scales the samples, for backends whose output takes one.
+inline double mediaVolumeGain(long volume) { return std::pow(10.0, static_cast<double>(volume) / 2000.0); }
 
 // A short phrase for a result, such as "no such file".
 inline const char* mediaDescribeResult(MediaResult result) {

@@ -43,8 +43,6 @@ constexpr GstClockTime kSettleTimeout = 5 * GST_SECOND;
 // Decoding a soundtrack of minutes to find its length takes well under a second.
 constexpr GstClockTime kDecodeTimeout = 10 * GST_SECOND;
 constexpr auto kNanosecondsPerUnit = static_cast<std::int64_t>(GST_SECOND) / kMediaUnitsPerSecond;
-constexpr long kVolumeSilence = -10000;
-constexpr long kVolumeFull = 0;
 // playbin's GstPlayFlags: audio, with a volume element of its own so that any sink honours it.
 constexpr guint kPlayFlagAudio = 1u << 1;
 constexpr guint kPlayFlagSoftVolume = 1u << 4;
@@ -357,9 +355,8 @@ MediaResult mediaSetPosition(MediaGraph* graph, std::int64_t position) {
 }
 
 MediaResult mediaPutVolume(MediaGraph* graph, long volume) {
-  if (!graph || volume < kVolumeSilence || volume > kVolumeFull) return kMediaInvalidArg;
-  const double gain = std::pow(10.0, static_cast<double>(volume) / 2000.0);
-  if (graph->playbin) g_object_set(graph->playbin, "volume", gain, nullptr);
+  if (!graph || volume < kMediaVolumeSilence || volume > kMediaVolumeFull) return kMediaInvalidArg;
+  if (graph->playbin) g_object_set(graph->playbin, "volume", mediaVolumeGain(volume), nullptr);
   return kMediaOk;
 }
 

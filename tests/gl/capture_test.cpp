@@ -17,7 +17,7 @@
 #include <thread>
 #include <vector>
 
-#include "capture_schedule.h"
+#include "frame_schedule.h"
 #include "demo.h"
 #include "frame_image.h"
 #include "gl/gl_test_support.h"

@@ -11,7 +11,7 @@
 #include <vector>
 
 #include "capture_options.h"
-#include "capture_schedule.h"
+#include "frame_schedule.h"
 #include "contact_sheet.h"
 #include "demo.h"
 #include "frame_image.h"

@@ -1,13 +1,23 @@
-// Which frames a capture renders and the frame time each one sees. Times are whole microseconds
-// from the start of the soundtrack; frame n of a capture at fps frames per second is the one
-// shown from n / fps seconds on. Everything is integer arithmetic, so a time such as 0.1 s at
-// 30 fps lands on exactly the frame it names.
+// Which frames an offline rendering of the demo draws, at a fixed frame rate instead of the
+// playing soundtrack, and the frame time each one sees: the capture tool's frames, and the web
+// page's test frames, which must be the same frames. Times are whole microseconds from the start
+// of the soundtrack; frame n at fps frames per second is the one shown from n / fps seconds on.
+// Everything is integer arithmetic, so a time such as 0.1 s at 30 fps lands on exactly the frame
+// it names.
 #pragma once
 
 #include <algorithm>
 #include <cstdint>
+#include <string>
 
 inline constexpr std::int64_t kMicrosecondsPerSecond = 1000000;
+inline constexpr int kDefaultFps = 60;
+// Frames drawn ahead of a still so that the echo, which starts from empty targets, has settled.
+inline constexpr int kDefaultWarmup = 8;
+
+// Seconds as whole microseconds ("12", "7.25", "-1"); at most six decimals and no exponent, so
+// the value is exact. False for anything else.
+bool parseSeconds(const std::string& text, std::int64_t& us);
 
 // trunc(n * 1000 / fps) milliseconds: the demo's frame time for a position of n / fps seconds.
 inline std::int32_t captureFrameMs(std::int64_t frame, int fps) {
