@@ -3,6 +3,8 @@
 #   install-deps.sh demo      build and run the demo, the capture tool and the Debian package
 #   install-deps.sh test      the above, and build and run the host tests
 #   install-deps.sh windows   cross-build the Windows programs and run their tests under wine
+#   install-deps.sh web       build the web page with emscripten and serve it
+#   install-deps.sh web-test  the above, and run the browser tests in headless Chromium
 # When every package is already there it does nothing else (no apt-get, no root needed). When
 # some are missing it installs them with apt-get (as root, or through sudo); when that is not
 # possible it names the missing packages and the command that installs them, and exits 1.
@@ -35,12 +37,23 @@ windows_packages=(
   xvfb xdotool x11-apps x11-utils python3
   libgl1-mesa-dri libglx-mesa0
 )
+# emscripten brings clang, lld, binaryen and node; node serves the page too.
+web_packages=(cmake ninja-build emscripten)
+web_test_packages=(
+  "${web_packages[@]}"
+  chromium fonts-dejavu-core
+)
+# The browser tests install their npm packages with npm. A node.js from outside Debian brings an npm
+# of its own and conflicts with Debian's npm package.
+command -v npm >/dev/null || web_test_packages+=(npm)
 
 case "${1:-}" in
   demo) wanted=("${demo_packages[@]}") ;;
   test) wanted=("${test_packages[@]}") ;;
   windows) wanted=("${windows_packages[@]}") ;;
-  *) echo "usage: install-deps.sh demo|test|windows" >&2; exit 2 ;;
+  web) wanted=("${web_packages[@]}") ;;
+  web-test) wanted=("${web_test_packages[@]}") ;;
+  *) echo "usage: install-deps.sh demo|test|windows|web|web-test" >&2; exit 2 ;;
 esac
 
 missing=()

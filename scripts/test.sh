@@ -5,6 +5,7 @@
 #                 short run of the demo built with them
 #   package       the Debian package, installed and run in a bare Debian 12 root (needs root)
 #   windows       the mingw-w64 cross-build of kyla.exe and its tests under wine
+#   web           the emscripten build of the web page and its tests in headless Chromium
 # A stage that fails does not stop the others. The run ends with a table of the stages and their
 # results, and exits 1 when any stage failed.
 set -uo pipefail
@@ -56,6 +57,7 @@ else
   done
 fi
 run_stage "windows" bash scripts/test-windows.sh
+run_stage "web" bash scripts/test-web.sh
 
 echo
 printf '%-16s %s\n' stage result

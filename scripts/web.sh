@@ -1,0 +1,19 @@
+#!/usr/bin/env bash
+# The demo in a web browser: installs what is needed, builds the page with emscripten into
+# build-web/ (a static folder: index.html, kyla.js, kyla.wasm and the soundtrack, to be copied to
+# any static web host as it is), and serves it on http://127.0.0.1:8080/ until Ctrl+C.
+#   scripts/web.sh           build and serve
+#   scripts/web.sh --build   build only
+set -euo pipefail
+cd "$(dirname "$0")/.."
+case "${1:-}" in
+  "" | --build) ;;
+  *) echo "usage: scripts/web.sh [--build]" >&2; exit 2 ;;
+esac
+
+bash scripts/install-deps.sh web
+cmake --preset web -DKYLA_BUILD_TESTS=OFF
+cmake --build --preset web -j "$(nproc)"
+echo "The page is in $PWD/build-web/"
+[ "${1:-}" = --build ] && exit 0
+exec node tools/web/serve.js build-web 8080

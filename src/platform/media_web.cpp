@@ -1,0 +1,247 @@
+// Web backend of the media layer: the browser's Web Audio, called from C++ through emscripten.
+//
+// A graph is an AudioContext with the file fetched from the page's folder and decoded whole into
+// an AudioBuffer, played by a buffer source through a gain node. Running starts a source at the
+// kept position; stopping ends it and keeps the position; seeking moves the kept position (and
+// restarts a running source there).
+//
+// The position is what the listener hears now: the context time at the audio output, read from
+// AudioContext.getOutputTimestamp() and carried on with the page's clock between the output's
+// reports, so that it rises smoothly instead of in steps of the output's blocks, and it never runs
+// backwards while the source plays. Browsers start no sound before the page has had a click or a key: the
+// first run waits for the page's Module.userStarted (a promise that the page resolves on its start
+// gesture) when the page gives one.
+//
+// The graphs live on the JavaScript side in Module.kylaMedia, indexed by the number that the C++
+// graph holds. Calls that wait (fetching and decoding, the first run) give the browser its thread
+// back while they wait (ASYNCIFY).
+#include <emscripten.h>
+
+#include <cmath>
+#include <new>
+
+#include "platform/media.h"
+
+struct MediaGraph {
+  int id = -1;
+};
+
+namespace {
+
+// What the JavaScript side answers when it cannot render the file, apart from an HTTP status.
+constexpr int kFetchFailed = -1;
+constexpr int kNotDecodable = -2;
+constexpr int kNoWebAudio = -3;
+
+EM_JS(int, jsCreateGraph, (), {
+  if (!Module.kylaMedia) {
+    Module.kylaMedia = {
+      graphs: [],
+      // The context time that the listener hears now.
+      heardTime: function(context) {
+        const stamp = context.getOutputTimestamp ? context.getOutputTimestamp() : null;
+        if (stamp && stamp.performanceTime > 0)
+          return stamp.contextTime + (performance.now() - stamp.performanceTime) / 1000;
+        return context.currentTime;
+      },
+      // Seconds since the source started, as heard. The output reports its time in steps and with
+      // the jitter of its callbacks; between reports the reading goes on with the page's clock,
+      // and a report that differs from it is caught up with at most 5 % faster or slower, so that
+      // the reading rises smoothly. A difference of more than 0.1 s (a stall) is taken at once.
+      heardSinceStart: function(graph) {
+        const now = performance.now() / 1000;
+        const heard = Module.kylaMedia.heardTime(graph.context) - graph.startedAt;
+        if (graph.readAt === null) {
+          // Until the first of the source's sound reaches the output, the run has not begun.
+          if (heard <= 0) return 0;
+          graph.readAt = now;
+          graph.heard = heard;
+          return heard;
+        }
+        const elapsed = now - graph.readAt;
+        const guess = graph.heard + elapsed;
+        const error = heard - guess;
+        const slew = 0.05 * elapsed;
+        const reading = Math.abs(error) > 0.1 ? heard : guess + Math.max(-slew, Math.min(slew, error));
+        graph.readAt = now;
+        graph.heard = Math.max(graph.heard, reading);
+        return graph.heard;
+      },
+      position: function(graph) {
+        if (!graph.running) return graph.offset;
+        return Math.min(graph.buffer.duration, graph.offset + Module.kylaMedia.heardSinceStart(graph));
+      },
+      startSource: function(graph) {
+        graph.source = graph.context.createBufferSource();
+        graph.source.buffer = graph.buffer;
+        graph.source.connect(graph.gain);
+        graph.startedAt = graph.context.currentTime;
+        graph.readAt = null;
+        graph.source.start(graph.startedAt, Math.min(graph.offset, graph.buffer.duration));
+        graph.running = true;
+      },
+      stopSource: function(graph) {
+        graph.offset = Module.kylaMedia.position(graph);
+        graph.source.stop();
+        graph.source.disconnect();
+        graph.source = null;
+        graph.running = false;
+      },
+    };
+  }
+  const graphs = Module.kylaMedia.graphs;
+  graphs.push({context: null, buffer: null, gain: null, source: null, volume: 1, running: false, offset: 0,
+               startedAt: 0, readAt: null, heard: 0});
+  return graphs.length - 1;
+});
+
+EM_JS(void, jsDestroyGraph, (int id), {
+  const graph = Module.kylaMedia.graphs[id];
+  if (graph.running) Module.kylaMedia.stopSource(graph);
+  if (graph.context) graph.context.close();
+  Module.kylaMedia.graphs[id] = null;
+});
+
+// 0, an HTTP status, or one of the failures above.
+EM_ASYNC_JS(int, jsRenderFile, (int id, const char* fileName), {
+  const graph = Module.kylaMedia.graphs[id];
+  let response;
+  try {
+    response = await fetch(UTF8ToString(fileName));
+  } catch (error) {
+    return -1;
+  }
+  if (!response.ok) return response.status;
+  const bytes = await response.arrayBuffer();
+  try {
+    graph.context = new (window.AudioContext || window.webkitAudioContext)();
+  } catch (error) {
+    return -3;
+  }
+  graph.gain = graph.context.createGain();
+  graph.gain.gain.value = graph.volume;
+  graph.gain.connect(graph.context.destination);
+  try {
+    graph.buffer = await graph.context.decodeAudioData(bytes);
+  } catch (error) {
+    return -2;
+  }
+  return 0;
+});
+
+EM_ASYNC_JS(void, jsRun, (int id), {
+  const graph = Module.kylaMedia.graphs[id];
+  if (graph.running) return;
+  if (Module.userStarted) await Module.userStarted;
+  try {
+    await graph.context.resume();
+  } catch (error) {
+  }
+  if (!graph.running) Module.kylaMedia.startSource(graph);
+});
+
+EM_JS(void, jsStop, (int id), {
+  const graph = Module.kylaMedia.graphs[id];
+  if (graph.running) Module.kylaMedia.stopSource(graph);
+});
+
+EM_JS(bool, jsHasBuffer, (int id), { return Module.kylaMedia.graphs[id].buffer != null; });
+
+EM_JS(double, jsLength, (int id), { return Module.kylaMedia.graphs[id].buffer.duration; });
+
+EM_JS(double, jsPosition, (int id), { return Module.kylaMedia.position(Module.kylaMedia.graphs[id]); });
+
+EM_JS(void, jsSetPosition, (int id, double seconds), {
+  const graph = Module.kylaMedia.graphs[id];
+  const running = graph.running;
+  if (running) Module.kylaMedia.stopSource(graph);
+  graph.offset = Math.max(0, Math.min(graph.buffer.duration, seconds));
+  if (running) Module.kylaMedia.startSource(graph);
+});
+
+EM_JS(void, jsSetVolume, (int id, double gain), {
+  const graph = Module.kylaMedia.graphs[id];
+  graph.volume = gain;
+  if (graph.gain) graph.gain.gain.value = gain;
+});
+
+MediaResult renderResult(int answer) {
+  switch (answer) {
+    case 0: return kMediaOk;
+    case kFetchFailed:
+    case 404:
+    case 410: return kMediaNotFound;
+    case 401:
+    case 403: return kMediaAccessDenied;
+    case kNotDecodable: return kMediaNotAudio;
+    case kNoWebAudio: return kMediaNoPlayback;
+    default: return -answer;  // any other HTTP status, negated: a failure of the graph
+  }
+}
+
+double toSeconds(std::int64_t units) { return static_cast<double>(units) / static_cast<double>(kMediaUnitsPerSecond); }
+
+std::int64_t toUnits(double seconds) {
+  return std::llround(seconds * static_cast<double>(kMediaUnitsPerSecond));
+}
+
+}  // namespace
+
+MediaGraph* mediaCreateGraph() {
+  auto* graph = new (std::nothrow) MediaGraph;
+  if (graph) graph->id = jsCreateGraph();
+  return graph;
+}
+
+void mediaDestroyGraph(MediaGraph* graph) {
+  if (!graph) return;
+  jsDestroyGraph(graph->id);
+  delete graph;
+}
+
+MediaResult mediaRenderFile(MediaGraph* graph, const char* fileName) {
+  if (!graph) return kMediaNoPlayback;
+  if (jsHasBuffer(graph->id)) return kMediaInvalidArg;  // one file per graph
+  return renderResult(jsRenderFile(graph->id, fileName));
+}
+
+MediaResult mediaRun(MediaGraph* graph) {
+  if (!graph || !jsHasBuffer(graph->id)) return kMediaNotReady;
+  jsRun(graph->id);
+  return kMediaOk;
+}
+
+MediaResult mediaStop(MediaGraph* graph) {
+  if (!graph || !jsHasBuffer(graph->id)) return kMediaNotReady;
+  jsStop(graph->id);
+  return kMediaOk;
+}
+
+// Runs and stops take effect at once: there is no state change to wait for.
+MediaResult mediaWaitForState(MediaGraph* graph) {
+  return graph && jsHasBuffer(graph->id) ? kMediaOk : kMediaNotReady;
+}
+
+MediaResult mediaGetLength(MediaGraph* graph, std::int64_t* length) {
+  if (!graph || !jsHasBuffer(graph->id)) return kMediaNotReady;
+  *length = toUnits(jsLength(graph->id));
+  return kMediaOk;
+}
+
+MediaResult mediaGetPosition(MediaGraph* graph, std::int64_t* position) {
+  if (!graph || !jsHasBuffer(graph->id)) return kMediaNotReady;
+  *position = toUnits(jsPosition(graph->id));
+  return kMediaOk;
+}
+
+MediaResult mediaSetPosition(MediaGraph* graph, std::int64_t position) {
+  if (!graph || !jsHasBuffer(graph->id)) return kMediaNotReady;
+  jsSetPosition(graph->id, toSeconds(position));
+  return kMediaOk;
+}
+
+MediaResult mediaPutVolume(MediaGraph* graph, long volume) {
+  if (!graph || volume < kMediaVolumeSilence || volume > kMediaVolumeFull) return kMediaInvalidArg;
+  jsSetVolume(graph->id, mediaVolumeGain(volume));
+  return kMediaOk;
+}

@@ -1,0 +1,224 @@
+// Web backend: the demo on a browser page, through emscripten.
+//
+// The display is the page's canvas (the element with id "canvas"): its drawing buffer is the
+// mode's size and holds a WebGL 2 context, made current once; the page scales the canvas to fit,
+// letterboxed. WebGL 2 has neither the fixed-function vertex stage nor single-stage programs, so
+// this layer gives the pipeline what it expects of GL: glCreateShaderProgramv links the fragment
+// stage with a vertex stage of the layer's own, and glRects draws the rectangle through it. The
+// uniforms' explicit locations are kept by emscripten's GL layer (GL_EXPLICIT_UNIFORM_LOCATION).
+//
+// A page runs on the browser's one thread and is drawn only when the program gives the thread
+// back, so the swap waits for the next animation frame (the program is built with ASYNCIFY and
+// its stack unwinds and rewinds around the wait). Keys come from the page's key events, by the
+// key's meaning in the keyboard layout. There is no folder to watch, no window to open beside
+// and no mode to change. platformExit ends the program; the page learns the status through its
+// Module.onExit.
+//
+// Depends on emscripten (its html5 API and WebGL 2) and a browser with WebGL 2.
+#include <GLES3/gl3.h>
+#include <emscripten.h>
+#include <emscripten/html5.h>
+
+#include <cstdio>
+#include <cstdlib>
+#include <cstring>
+
+#include "platform/platform.h"
+#include "platform/web.h"
+
+namespace {
+
+constexpr char kCanvas[] = "#canvas";
+
+// Stands in for the fixed-function stage: the corners arrive in clip space, as glRects gives
+// them in the identity transform.
+constexpr char kVertexStage[] =
+    "#version 300 es\n"
+    "layout(location = 0) in vec2 corner;\n"
+    "void main() { gl_Position = vec4(corner, 0.0, 1.0); }\n";
+constexpr GLuint kCornerAttribute = 0;
+
+bool keepDrawingBuffer = false;
+bool downNow[kKeyCount] = {};
+bool pressedSinceQuery[kKeyCount] = {};
+GLuint vertexStage = 0;
+GLuint rectangleArray = 0;
+GLuint rectangleBuffer = 0;
+
+// The key's meaning (KeyboardEvent.key), as the desktop backends read key codes.
+int keyIndex(const char* key) {
+  struct Name {
+    Key key;
+    const char* names[2];
+  };
+  static const Name names[] = {
+      {Key::Escape, {"Escape", "Esc"}}, {Key::Control, {"Control", nullptr}}, {Key::S, {"s", "S"}},
+      {Key::Space, {" ", "Spacebar"}},  {Key::Left, {"ArrowLeft", "Left"}},   {Key::Right, {"ArrowRight", "Right"}},
+      {Key::Home, {"Home", nullptr}},   {Key::L, {"l", "L"}},                 {Key::Comma, {",", nullptr}},
+      {Key::Period, {".", nullptr}},    {Key::Tab, {"Tab", nullptr}},
+  };
+  for (const Name& name : names)
+    for (const char* text : name.names)
+      if (text && std::strcmp(text, key) == 0) return static_cast<int>(name.key);
+  return -1;
+}
+
+// Keeps the keys the demo reads away from the page (Space would scroll it, Tab move the focus).
+EM_BOOL onKey(int type, const EmscriptenKeyboardEvent* event, void*) {
+  const int index = keyIndex(event->key);
+  if (index < 0) return EM_FALSE;
+  downNow[index] = type == EMSCRIPTEN_EVENT_KEYDOWN;
+  if (downNow[index]) pressedSinceQuery[index] = true;
+  return EM_TRUE;
+}
+
+GLuint compile(GLenum stage, GLsizei count, const GLchar* const* sources) {
+  const GLuint shader = glCreateShader(stage);
+  glShaderSource(shader, count, sources, nullptr);
+  glCompileShader(shader);
+  return shader;
+}
+
+// glCreateShaderProgramv for fragment sources: the stage linked with the layer's vertex stage.
+// A source that does not compile gives a program that did not link, as on the desktop.
+GLuint GL_APIENTRY createShaderProgramv(GLenum stage, GLsizei count, const GLchar* const* sources) {
+  const GLuint fragment = compile(stage, count, sources);
+  const GLuint program = glCreateProgram();
+  glAttachShader(program, vertexStage);
+  glAttachShader(program, fragment);
+  glLinkProgram(program);
+  glDetachShader(program, fragment);
+  glDeleteShader(fragment);
+  // Emscripten's GL layer fills in its table of the program's explicit uniform locations at the
+  // first lookup by name; glUniform* by location alone would find the table empty.
+  glGetUniformLocation(program, "");
+  return program;
+}
+
+void setUpRectangle() {
+  const GLchar* source = kVertexStage;
+  vertexStage = compile(GL_VERTEX_SHADER, 1, &source);
+  glGenVertexArrays(1, &rectangleArray);
+  glGenBuffers(1, &rectangleBuffer);
+  glBindVertexArray(rectangleArray);
+  glBindBuffer(GL_ARRAY_BUFFER, rectangleBuffer);
+  glBufferData(GL_ARRAY_BUFFER, 8 * sizeof(GLfloat), nullptr, GL_DYNAMIC_DRAW);
+  glEnableVertexAttribArray(kCornerAttribute);
+  glVertexAttribPointer(kCornerAttribute, 2, GL_FLOAT, GL_FALSE, 0, nullptr);
+}
+
+EM_JS(void, hideCursor, (), { document.querySelector('#canvas').style.cursor = 'none'; });
+
+EM_ASYNC_JS(void, waitForAnimationFrame, (), { await new Promise(resolve => requestAnimationFrame(resolve)); });
+
+EM_JS(void, showMessageBox, (const char* text), { alert(UTF8ToString(text)); });
+
+// A string of the page's, in memory the caller frees; null when there is none.
+EM_JS(char*, pageParameter, (const char* name), {
+  const value = new URLSearchParams(location.search).get(UTF8ToString(name));
+  if (value === null) return 0;
+  const size = lengthBytesUTF8(value) + 1;
+  const text = _malloc(size);
+  stringToUTF8(value, text, size);
+  return text;
+});
+
+EM_JS(void, reportFramePosition, (double seconds), { (Module.framePositions = Module.framePositions || []).push(seconds); });
+
+}  // namespace
+
+// Drawn by the pipeline for every pass; the GL 1.1 entry point that WebGL 2 lacks.
+extern "C" void glRects(GLshort x1, GLshort y1, GLshort x2, GLshort y2) {
+  const auto f = [](GLshort v) { return static_cast<GLfloat>(v); };
+  const GLfloat corners[] = {f(x1), f(y1), f(x2), f(y1), f(x1), f(y2), f(x2), f(y2)};
+  glBindVertexArray(rectangleArray);
+  glBindBuffer(GL_ARRAY_BUFFER, rectangleBuffer);
+  glBufferSubData(GL_ARRAY_BUFFER, 0, sizeof corners, corners);
+  glDrawArrays(GL_TRIANGLE_STRIP, 0, 4);
+}
+
+bool platformOpenDisplay(const DisplayMode& mode) {
+  EmscriptenWebGLContextAttributes attributes;
+  emscripten_webgl_init_context_attributes(&attributes);
+  attributes.majorVersion = 2;
+  attributes.minorVersion = 0;
+  // Opaque and single-sampled, as the desktop's window: the post pass's alpha is not a blend.
+  attributes.alpha = EM_FALSE;
+  attributes.antialias = EM_FALSE;
+  attributes.depth = EM_TRUE;
+  attributes.stencil = EM_FALSE;
+  attributes.preserveDrawingBuffer = keepDrawingBuffer ? EM_TRUE : EM_FALSE;
+  attributes.powerPreference = EM_WEBGL_POWER_PREFERENCE_HIGH_PERFORMANCE;
+  emscripten_set_canvas_element_size(kCanvas, static_cast<int>(mode.width), static_cast<int>(mode.height));
+  const EMSCRIPTEN_WEBGL_CONTEXT_HANDLE context = emscripten_webgl_create_context(kCanvas, &attributes);
+  if (context <= 0) {
+    std::fprintf(stderr, "kyla: this browser offers no WebGL 2 on the page's canvas\n");
+    return false;
+  }
+  emscripten_webgl_make_context_current(context);
+  hideCursor();
+  emscripten_set_keydown_callback(EMSCRIPTEN_EVENT_TARGET_WINDOW, nullptr, EM_TRUE, onKey);
+  emscripten_set_keyup_callback(EMSCRIPTEN_EVENT_TARGET_WINDOW, nullptr, EM_TRUE, onKey);
+  setUpRectangle();
+  return true;
+}
+
+void* platformGLProc(const char* name) {
+  if (std::strcmp(name, "glCreateShaderProgramv") == 0) return reinterpret_cast<void*>(createShaderProgramv);
+  return emscripten_webgl_get_proc_address(name);
+}
+
+// The browser delivers the page's events while the swap waits.
+void platformPollEvent() {}
+
+bool platformKeyDown(Key key) {
+  const int index = static_cast<int>(key);
+  const bool down = downNow[index] || pressedSinceQuery[index];
+  pressedSinceQuery[index] = false;
+  return down;
+}
+
+// alert() is the browser's modal box: it blocks the page until it is dismissed.
+void platformMessageBox(const char* text) {
+  std::fprintf(stderr, "%s\n", text);
+  showMessageBox(text);
+}
+
+void platformSwapBuffers() { waitForAnimationFrame(); }
+
+std::uint32_t platformMilliseconds() {
+  return static_cast<std::uint32_t>(static_cast<std::uint64_t>(emscripten_get_now()));
+}
+
+void platformSleep(std::uint32_t milliseconds) { emscripten_sleep(milliseconds); }
+
+// The page is the window: its size is the browser's.
+void platformUseWindow(int, int, const char*) {}
+
+void platformDrawableSize(int* width, int* height) { emscripten_get_canvas_element_size(kCanvas, width, height); }
+
+bool platformWatchFolder(const char* path) {
+  std::fprintf(stderr, "kyla: a web page cannot watch the folder '%s'\n", path);
+  return false;
+}
+
+bool platformFolderChanged(char*, int) { return false; }
+
+void platformExit(int status) {
+  std::fflush(stdout);
+  std::fflush(stderr);
+  emscripten_force_exit(status);
+  __builtin_unreachable();
+}
+
+void webKeepDrawingBuffer() { keepDrawingBuffer = true; }
+
+bool webPageParameter(const char* name, std::string& value) {
+  char* text = pageParameter(name);
+  if (!text) return false;
+  value = text;
+  std::free(text);
+  return true;
+}
+
+void webReportFramePosition(double seconds) { reportFramePosition(seconds); }

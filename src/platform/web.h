@@ -1,0 +1,18 @@
+// Extras of the web backend (platform_web.cpp) for the page's own program: what a page needs that
+// a desktop window does not.
+#pragma once
+
+#include <string>
+
+// The value of a parameter in the page's address (?name=value), decoded, into value. False when
+// the address has no such parameter.
+bool webPageParameter(const char* name, std::string& value);
+
+// Makes the next platformOpenDisplay keep the canvas's drawing buffer after each frame, so that
+// the page can read the last frame back (test frames). Drawing is slower with it on some GPUs.
+void webKeepDrawingBuffer();
+
+// Tells the page the position in seconds at which a frame is about to be drawn, for scripts that
+// check the run: the page's Module.framePositions lists them all (60 s at 60 frames per second
+// are 3600 numbers).
+void webReportFramePosition(double seconds);

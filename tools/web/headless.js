@@ -1,0 +1,61 @@
+// Headless Chromium on the web page, for the browser tests and the web benchmark: the page served
+// from its folder on a free port, and WebGL 2 drawn on Mesa's llvmpipe (the native programs'
+// driver) through ANGLE rather than Chromium's own software renderer.
+//
+// Chromium and the server are stopped, and Chromium's profile folder removed, when the caller's
+// function ends, also when it throws. Needs the npm package puppeteer-core (on NODE_PATH) and
+// Debian's chromium (or the browser named by CHROMIUM).
+"use strict";
+const fs = require("fs");
+const os = require("os");
+const path = require("path");
+const puppeteer = require("puppeteer-core");
+const { serveFolder } = require("./serve.js");
+
+const chromium = process.env.CHROMIUM || "/usr/bin/chromium";
+
+const chromiumFlags = [
+  "--no-sandbox",  // it runs as root here
+  // WebGL 2 on the machine's Mesa (llvmpipe) through ANGLE, instead of SwiftShader.
+  "--use-angle=gl-egl",
+  "--ignore-gpu-blocklist",
+  // Nothing but the page: the machine has no network beyond the package registries.
+  "--disable-background-networking",
+  "--disable-component-update",
+  "--disable-sync",
+  "--no-first-run",
+];
+
+// Runs use(page, address) on the page of `site` in a fresh headless Chromium. extraFlags go to
+// Chromium. The page's console, its uncaught errors and any dialog box (a shader that failed to
+// compile) are printed; dialogs are kept in page.dialogs and dismissed.
+async function withPage(site, use, { extraFlags = [] } = {}) {
+  const server = await serveFolder(site, 0);
+  const profile = fs.mkdtempSync(path.join(os.tmpdir(), "kyla-chromium-"));
+  let browser = null;
+  try {
+    browser = await puppeteer.launch({
+      executablePath: chromium,
+      headless: true,
+      args: chromiumFlags.concat(extraFlags),
+      userDataDir: profile,
+      protocolTimeout: 600000,
+    });
+    const page = await browser.newPage();
+    page.dialogs = [];
+    page.on("console", message => console.log(`page: ${message.text()}`));
+    page.on("pageerror", error => console.log(`page error: ${error.message}`));
+    page.on("dialog", dialog => {
+      console.log(`page dialog: ${dialog.message()}`);
+      page.dialogs.push(dialog.message());
+      dialog.dismiss();
+    });
+    return await use(page, `http://127.0.0.1:${server.address().port}/`);
+  } finally {
+    if (browser) await browser.close();
+    server.close();
+    fs.rmSync(profile, { recursive: true, force: true });
+  }
+}
+
+module.exports = { withPage };
