@@ -4,15 +4,12 @@
 # and runs the tests under wine: the unit tests, where kyla.exe keeps its data, the archive's
 # contents, and a smoke run of kyla.exe on a private 1920x1080 X server.
 #
-# It uses the windows configure, build and test presets. KYLA_RELEASE_SOUNDTRACK names the WAV file
-# to ship in the archive. By default that is the soundtrack the Linux build generated (build/), and
-# a test tone where there is none.
+# It uses the windows configure, build and test presets. The archive ships the soundtrack that the
+# build generates (under wine), or the WAV file that KYLA_RELEASE_SOUNDTRACK names.
 set -euo pipefail
 cd "$(dirname "$0")/.."
 
 bash scripts/install-deps.sh windows
-generated=build/tools/soundtrack/brimvale-tarnel.wav
-[ -f "$generated" ] && : "${KYLA_RELEASE_SOUNDTRACK:=$PWD/$generated}"
 jobs=$(nproc)
 
 cmake --preset windows -DKYLA_RELEASE_SOUNDTRACK="${KYLA_RELEASE_SOUNDTRACK:-}"
