@@ -24,7 +24,13 @@ const types = {
 function serveFolder(folder, port) {
   const root = path.resolve(folder);
   const server = http.createServer((request, response) => {
-    const name = decodeURIComponent(new URL(request.url, "http://localhost").pathname);
+    let name;
+    try {
+      name = decodeURIComponent(new URL(request.url, "http://localhost").pathname);
+    } catch (error) {
+      response.writeHead(400).end();
+      return;
+    }
     const file = path.join(root, name.endsWith("/") ? name + "index.html" : name);
     // Nothing outside the folder, whatever the request's dots say.
     if (file !== root && !file.startsWith(root + path.sep)) {
