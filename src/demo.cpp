@@ -3,11 +3,21 @@
 #include <cstdio>
 #include <string>
 
+namespace {
+// Where the demo looks for the soundtrack: relative names are read from the working directory, on
+// a web page from the page's folder.
+#ifdef __EMSCRIPTEN__
+constexpr char kSoundtrackPlace[] = "put the soundtrack beside the page's index.html";
+#else
+constexpr char kSoundtrackPlace[] = "put the soundtrack in the working directory";
+#endif
+}  // namespace
+
 bool openSoundtrack(SoundtrackPlayer& player, const char* fileName) {
   const MediaResult result = player.open(fileName);
   if (result == kMediaOk) return true;
   const std::string reason = std::string("kyla: cannot open soundtrack '") + fileName + "': " +
-                             mediaDescribeResult(result) + " (put the soundtrack in the working directory)";
+                             mediaDescribeResult(result) + " (" + kSoundtrackPlace + ")";
   std::fprintf(stderr, "%s\n", reason.c_str());
 #ifdef _WIN32
   // kyla.exe is a GUI program: nobody sees its standard error.

@@ -8,9 +8,9 @@
 // The position is what the listener hears now: the context time at the audio output, read from
 // AudioContext.getOutputTimestamp() and carried on with the page's clock between the output's
 // reports, so that it rises smoothly instead of in steps of the output's blocks, and it never runs
-// backwards while the source plays. Browsers start no sound before the page has had a click or a key: the
-// first run waits for the page's Module.userStarted (a promise that the page resolves on its start
-// gesture) when the page gives one.
+// backwards while the source plays. Browsers start no sound before the page has had a click or a
+// key: the first run waits for the page's Module.userStarted (a promise that the page resolves on
+// its start gesture) when the page gives one.
 //
 // The graphs live on the JavaScript side in Module.kylaMedia, indexed by the number that the C++
 // graph holds. Calls that wait (fetching and decoding, the first run) give the browser its thread
@@ -28,10 +28,6 @@ struct MediaGraph {
 
 namespace {
 
-// What the JavaScript side answers when it cannot render the file, apart from an HTTP status.
-constexpr int kFetchFailed = -1;
-constexpr int kNotDecodable = -2;
-constexpr int kNoWebAudio = -3;
 
 EM_JS(int, jsCreateGraph, (), {
   if (!Module.kylaMedia) {
@@ -102,21 +98,22 @@ EM_JS(void, jsDestroyGraph, (int id), {
   Module.kylaMedia.graphs[id] = null;
 });
 
-// 0, an HTTP status, or one of the failures above.
-EM_ASYNC_JS(int, jsRenderFile, (int id, const char* fileName), {
+// 0, the HTTP status of a failed fetch, or the failure given for a fetch that got no answer, a
+// browser without Web Audio and a file that does not decode.
+EM_ASYNC_JS(int, jsRenderFile, (int id, const char* fileName, int noAnswer, int noWebAudio, int notAudio), {
   const graph = Module.kylaMedia.graphs[id];
-  let response;
+  let bytes;
   try {
-    response = await fetch(UTF8ToString(fileName));
+    const response = await fetch(UTF8ToString(fileName));
+    if (!response.ok) return response.status;
+    bytes = await response.arrayBuffer();
   } catch (error) {
-    return -1;
+    return noAnswer;
   }
-  if (!response.ok) return response.status;
-  const bytes = await response.arrayBuffer();
   try {
     graph.context = new (window.AudioContext || window.webkitAudioContext)();
   } catch (error) {
-    return -3;
+    return noWebAudio;
   }
   graph.gain = graph.context.createGain();
   graph.gain.gain.value = graph.volume;
@@ -124,7 +121,7 @@ EM_ASYNC_JS(int, jsRenderFile, (int id, const char* fileName), {
   try {
     graph.buffer = await graph.context.decodeAudioData(bytes);
   } catch (error) {
-    return -2;
+    return notAudio;
   }
   return 0;
 });
@@ -165,17 +162,14 @@ EM_JS(void, jsSetVolume, (int id, double gain), {
   if (graph.gain) graph.gain.gain.value = gain;
 });
 
+// The render's answer as a result: HTTP statuses mapped, the rest already one.
 MediaResult renderResult(int answer) {
   switch (answer) {
-    case 0: return kMediaOk;
-    case kFetchFailed:
     case 404:
     case 410: return kMediaNotFound;
     case 401:
     case 403: return kMediaAccessDenied;
-    case kNotDecodable: return kMediaNotAudio;
-    case kNoWebAudio: return kMediaNoPlayback;
-    default: return -answer;  // any other HTTP status, negated: a failure of the graph
+    default: return answer > 0 ? -answer : answer;  // any other HTTP status, negated: a failure of the graph
   }
 }
 
@@ -202,7 +196,9 @@ void mediaDestroyGraph(MediaGraph* graph) {
 MediaResult mediaRenderFile(MediaGraph* graph, const char* fileName) {
   if (!graph) return kMediaNoPlayback;
   if (jsHasBuffer(graph->id)) return kMediaInvalidArg;  // one file per graph
-  return renderResult(jsRenderFile(graph->id, fileName));
+  return renderResult(
+      jsRenderFile(graph->id, fileName, static_cast<int>(kMediaNotFound), static_cast<int>(kMediaNoPlayback),
+                   static_cast<int>(kMediaNotAudio)));
 }
 
 MediaResult mediaRun(MediaGraph* graph) {

@@ -11,8 +11,8 @@
 // back, so the swap waits for the next animation frame (the program is built with ASYNCIFY and
 // its stack unwinds and rewinds around the wait). Keys come from the page's key events, by the
 // key's meaning in the keyboard layout. There is no folder to watch, no window to open beside
-// and no mode to change. platformExit ends the program; the page learns the status through its
-// Module.onExit.
+// and no mode to change. platformExit ends the program by throwing its exit status, which reaches
+// the page as the end of the call that started main.
 //
 // Depends on emscripten (its html5 API and WebGL 2) and a browser with WebGL 2.
 #include <GLES3/gl3.h>
@@ -107,7 +107,7 @@ void setUpRectangle() {
   glVertexAttribPointer(kCornerAttribute, 2, GL_FLOAT, GL_FALSE, 0, nullptr);
 }
 
-EM_JS(void, hideCursor, (), { document.querySelector('#canvas').style.cursor = 'none'; });
+EM_JS(void, hideCursor, (const char* canvas), { document.querySelector(UTF8ToString(canvas)).style.cursor = 'none'; });
 
 EM_ASYNC_JS(void, waitForAnimationFrame, (), { await new Promise(resolve => requestAnimationFrame(resolve)); });
 
@@ -156,7 +156,7 @@ bool platformOpenDisplay(const DisplayMode& mode) {
     return false;
   }
   emscripten_webgl_make_context_current(context);
-  hideCursor();
+  hideCursor(kCanvas);
   emscripten_set_keydown_callback(EMSCRIPTEN_EVENT_TARGET_WINDOW, nullptr, EM_TRUE, onKey);
   emscripten_set_keyup_callback(EMSCRIPTEN_EVENT_TARGET_WINDOW, nullptr, EM_TRUE, onKey);
   setUpRectangle();
