@@ -12,6 +12,9 @@
 // key: the first run waits for the page's Module.userStarted (a promise that the page resolves on
 // its start gesture) when the page gives one.
 //
+// Every position read is kept in Module.positionsRead, for scripts that check a run: the demo
+// reads one per frame (60 s at 60 frames per second are 3600 numbers).
+//
 // The graphs live on the JavaScript side in Module.kylaMedia, indexed by the number that the C++
 // graph holds. Calls that wait (fetching and decoding, the first run) give the browser its thread
 // back while they wait (ASYNCIFY).
@@ -146,7 +149,11 @@ EM_JS(bool, jsHasBuffer, (int id), { return Module.kylaMedia.graphs[id].buffer !
 
 EM_JS(double, jsLength, (int id), { return Module.kylaMedia.graphs[id].buffer.duration; });
 
-EM_JS(double, jsPosition, (int id), { return Module.kylaMedia.position(Module.kylaMedia.graphs[id]); });
+EM_JS(double, jsPosition, (int id), {
+  const position = Module.kylaMedia.position(Module.kylaMedia.graphs[id]);
+  (Module.positionsRead = Module.positionsRead || []).push(position);
+  return position;
+});
 
 EM_JS(void, jsSetPosition, (int id, double seconds), {
   const graph = Module.kylaMedia.graphs[id];

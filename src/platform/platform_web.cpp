@@ -123,8 +123,6 @@ EM_JS(char*, pageParameter, (const char* name), {
   return text;
 });
 
-EM_JS(void, reportFramePosition, (double seconds), { (Module.framePositions = Module.framePositions || []).push(seconds); });
-
 }  // namespace
 
 // Drawn by the pipeline for every pass; the GL 1.1 entry point that WebGL 2 lacks.
@@ -220,5 +218,3 @@ bool webPageParameter(const char* name, std::string& value) {
   std::free(text);
   return true;
 }
-
-void webReportFramePosition(double seconds) { reportFramePosition(seconds); }

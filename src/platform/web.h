@@ -11,8 +11,3 @@ bool webPageParameter(const char* name, std::string& value);
 // Makes the next platformOpenDisplay keep the canvas's drawing buffer after each frame, so that
 // the page can read the last frame back (test frames). Drawing is slower with it on some GPUs.
 void webKeepDrawingBuffer();
-
-// Tells the page the position in seconds at which a frame is about to be drawn, for scripts that
-// check the run: the page's Module.framePositions lists them all (60 s at 60 frames per second
-// are 3600 numbers).
-void webReportFramePosition(double seconds);

@@ -22,7 +22,7 @@ function program(page, expression) {
 // Waits until the page shows the run's end; returns the positions its frames were drawn at.
 async function watchRun(page, timeoutMs) {
   await waitForMessage(page, kEnded, timeoutMs);
-  return program(page, "kyla.framePositions");
+  return program(page, "kyla.positionsRead");
 }
 
 function assertRising(positions, length) {
@@ -44,7 +44,7 @@ runTest(async () => {
       await page.waitForFunction("window.kyla && kyla.kylaMedia && kyla.kylaMedia.graphs[0] && kyla.kylaMedia.graphs[0].buffer",
                                  { timeout: 60000, polling: 100 });
       await new Promise(resolve => setTimeout(resolve, 1000));
-      assert.strictEqual(await program(page, "kyla.framePositions"), undefined, "frames before the click");
+      assert.strictEqual(await program(page, "kyla.positionsRead"), undefined, "frames before the click");
       assert.strictEqual(await program(page, "kyla.kylaMedia.graphs[0].running"), false, "sound before the click");
 
       await page.click("#screen");
@@ -69,7 +69,7 @@ runTest(async () => {
     await page.goto(address + "index.html");
     await waitForMessage(page, /Click to start/, 60000);
     await page.click("#screen");
-    await page.waitForFunction("(window.kyla.framePositions || []).some(p => p > 0.5)", { timeout: 120000, polling: 50 });
+    await page.waitForFunction("(window.kyla.positionsRead || []).some(p => p > 0.5)", { timeout: 120000, polling: 50 });
     await page.keyboard.press("Escape");
     const position = (await watchRun(page, 60000)).pop();
     console.log(`Escape ended the run at ${position.toFixed(3)} s of 60`);

@@ -25,7 +25,7 @@ runTest(async () => {
         const shown = await page.evaluate(() => document.getElementById("details").textContent);
         console.log(`${name}: ${shown}`);
         assert.ok(shown.includes(`kyla: cannot open soundtrack 'brimvale-tarnel.wav': ${reason}`), shown);
-        assert.strictEqual(await page.evaluate("window.kyla.framePositions"), undefined, "frames were drawn");
+        assert.strictEqual(await page.evaluate("window.kyla.positionsRead"), undefined, "frames were drawn");
         assert.ok(await page.evaluate("!document.getElementById('again').hidden"), "no Play again");
       });
     } finally {
