@@ -6,7 +6,7 @@ constexpr int kLogCapacity = 2048;
 
 void createTargets(Pipeline& p) {
   glGenTextures(3, p.targets);
-  gl<PFNGLGENFRAMEBUFFERSPROC>("glGenFramebuffers")(3, p.framebuffers);
+  gl::GenFramebuffers(3, p.framebuffers);
   for (int j = 0; j < 3; ++j) {
     glBindTexture(GL_TEXTURE_2D, p.targets[j]);
     glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_WRAP_S, GL_CLAMP_TO_EDGE);
@@ -14,20 +14,19 @@ void createTargets(Pipeline& p) {
     glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MIN_FILTER, GL_LINEAR_MIPMAP_LINEAR);
     glTexImage2D(GL_TEXTURE_2D, 0, GL_RGBA, kWidth, kHeight, 0, GL_RGBA, GL_UNSIGNED_BYTE, nullptr);
     // Allocates the mip chain once so that the texture is complete under the mipmapped filter.
-    gl<PFNGLGENERATEMIPMAPPROC>("glGenerateMipmap")(GL_TEXTURE_2D);
-    gl<PFNGLBINDFRAMEBUFFERPROC>("glBindFramebuffer")(GL_FRAMEBUFFER, p.framebuffers[j]);
-    gl<PFNGLFRAMEBUFFERTEXTURE2DPROC>("glFramebufferTexture2D")(GL_FRAMEBUFFER, GL_COLOR_ATTACHMENT0,
-                                                                GL_TEXTURE_2D, p.targets[j], 0);
+    gl::GenerateMipmap(GL_TEXTURE_2D);
+    gl::BindFramebuffer(GL_FRAMEBUFFER, p.framebuffers[j]);
+    gl::FramebufferTexture2D(GL_FRAMEBUFFER, GL_COLOR_ATTACHMENT0, GL_TEXTURE_2D, p.targets[j], 0);
   }
 }
 
 void deleteTargets(Pipeline& p) {
-  gl<PFNGLDELETEFRAMEBUFFERSPROC>("glDeleteFramebuffers")(3, p.framebuffers);
+  gl::DeleteFramebuffers(3, p.framebuffers);
   glDeleteTextures(3, p.targets);
 }
 
 GLuint createProgram(const char* source) {
-  return gl<PFNGLCREATESHADERPROGRAMVPROC>("glCreateShaderProgramv")(GL_FRAGMENT_SHADER, 1, &source);
+  return gl::CreateShaderProgramv(GL_FRAGMENT_SHADER, 1, &source);
 }
 
 // One row of the schedule in pipeline.h for parity k: the unit made active and the target bound
@@ -53,17 +52,17 @@ PassBinding bindingOf(const Pipeline& p, Pass pass) {
 
 // Binds a pass's state in the fixed order: active unit, framebuffer, texture, program.
 void bindPass(const Pipeline& p, const PassBinding& b) {
-  gl<PFNGLACTIVETEXTUREPROC>("glActiveTexture")(GL_TEXTURE0 + static_cast<GLenum>(b.unit));
-  gl<PFNGLBINDFRAMEBUFFERPROC>("glBindFramebuffer")(GL_FRAMEBUFFER, b.framebuffer);
+  gl::ActiveTexture(GL_TEXTURE0 + static_cast<GLenum>(b.unit));
+  gl::BindFramebuffer(GL_FRAMEBUFFER, b.framebuffer);
   glBindTexture(GL_TEXTURE_2D, p.targets[b.texture]);
-  gl<PFNGLUSEPROGRAMPROC>("glUseProgram")(b.program);
+  gl::UseProgram(b.program);
 }
 
 // Sets the three uniforms and draws the full-screen rectangle.
 void setUniformsAndDraw(std::int32_t ms, const PassBinding& b) {
-  gl<PFNGLUNIFORM1IPROC>("glUniform1i")(0, ms);
-  gl<PFNGLUNIFORM1IPROC>("glUniform1i")(1, b.location1);
-  gl<PFNGLUNIFORM1IPROC>("glUniform1i")(2, b.location2);
+  gl::Uniform1i(0, ms);
+  gl::Uniform1i(1, b.location1);
+  gl::Uniform1i(2, b.location2);
   glRects(-1, -1, 1, 1);
 }
 
@@ -86,35 +85,35 @@ void resetTargets(Pipeline& p) {
 
 void releasePipeline(Pipeline& p) {
   deleteTargets(p);
-  for (GLuint program : {p.scene, p.post, p.gather}) gl<PFNGLDELETEPROGRAMPROC>("glDeleteProgram")(program);
+  for (GLuint program : {p.scene, p.post, p.gather}) gl::DeleteProgram(program);
   p = Pipeline{};
 }
 
 GLuint buildLinkedProgram(const char* source, std::string* log) {
   const GLuint program = createProgram(source);
   GLint linked = 0;
-  if (program) gl<PFNGLGETPROGRAMIVPROC>("glGetProgramiv")(program, GL_LINK_STATUS, &linked);
+  if (program) gl::GetProgramiv(program, GL_LINK_STATUS, &linked);
   if (linked) return program;
   char text[kLogCapacity] = {};
-  if (program) gl<PFNGLGETPROGRAMINFOLOGPROC>("glGetProgramInfoLog")(program, kLogCapacity - 1, nullptr, text);
-  gl<PFNGLDELETEPROGRAMPROC>("glDeleteProgram")(program);
+  if (program) gl::GetProgramInfoLog(program, kLogCapacity - 1, nullptr, text);
+  gl::DeleteProgram(program);
   if (log) *log = text;
   return 0;
 }
 
 bool checkShaderCompiles(const char* source, std::string* log) {
-  const GLuint shader = gl<PFNGLCREATESHADERPROC>("glCreateShader")(GL_FRAGMENT_SHADER);
-  gl<PFNGLSHADERSOURCEPROC>("glShaderSource")(shader, 1, &source, nullptr);
-  gl<PFNGLCOMPILESHADERPROC>("glCompileShader")(shader);
+  const GLuint shader = gl::CreateShader(GL_FRAGMENT_SHADER);
+  gl::ShaderSource(shader, 1, &source, nullptr);
+  gl::CompileShader(shader);
   GLint compiled = 0;
-  gl<PFNGLGETSHADERIVPROC>("glGetShaderiv")(shader, GL_COMPILE_STATUS, &compiled);
+  gl::GetShaderiv(shader, GL_COMPILE_STATUS, &compiled);
   if (compiled) {
-    gl<PFNGLDELETESHADERPROC>("glDeleteShader")(shader);
+    gl::DeleteShader(shader);
     return true;
   }
   char text[kLogCapacity] = {};
-  gl<PFNGLGETSHADERINFOLOGPROC>("glGetShaderInfoLog")(shader, kLogCapacity - 1, nullptr, text);
-  gl<PFNGLDELETESHADERPROC>("glDeleteShader")(shader);
+  gl::GetShaderInfoLog(shader, kLogCapacity - 1, nullptr, text);
+  gl::DeleteShader(shader);
   if (log)
     *log = text;
   else

@@ -72,7 +72,7 @@ std::string rebuild(const char* text, const std::string& path, const char* progr
     const std::string mapped = mapShaderLog(log, path);
     return "kyla: the " + std::string(programName) + " program from '" + path + "' did not link\n" + mapped;
   }
-  gl<PFNGLDELETEPROGRAMPROC>("glDeleteProgram")(program);
+  gl::DeleteProgram(program);
   program = rebuilt;
   return "";
 }

@@ -2,12 +2,12 @@
 // name are stubs that count their calls; shader compiles succeed unless the test says otherwise.
 #include "fakes/fake_platform.h"
 
-#include <GL/gl.h>
-#include <GL/glext.h>
+#include "platform/gl.h"
 
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
+#include <type_traits>
 
 namespace {
 FakePlatform state;
@@ -15,27 +15,57 @@ GLuint nextHandle = 1;
 
 void count(const char* name) { ++state.glCalls[name]; }
 
-GLuint APIENTRY fakeCreateShader(GLenum) { count("glCreateShader"); return nextHandle++; }
-void APIENTRY fakeShaderSource(GLuint, GLsizei, const GLchar* const*, const GLint*) { count("glShaderSource"); }
-void APIENTRY fakeCompileShader(GLuint) { count("glCompileShader"); }
-void APIENTRY fakeGetShaderiv(GLuint, GLenum, GLint* value) {
+// An entry point with no behaviour of its own: counts its calls under its GL name and returns
+// zero.
+template <const auto& entry, typename Proc = typename std::remove_cvref_t<decltype(entry)>::Proc>
+struct Counted;
+template <const auto& entry, typename Result, typename... Parameters>
+struct Counted<entry, Result(APIENTRY*)(Parameters...)> {
+  static Result APIENTRY call(Parameters...) {
+    count(entry.name);
+    return Result();
+  }
+};
+}  // namespace
+
+// One fake per entry point of gl.h's list, under the list's name; the table below is made from the
+// list, so an entry point without a fake here does not build.
+namespace fake {
+GLuint APIENTRY CreateShader(GLenum) { count("glCreateShader"); return nextHandle++; }
+void APIENTRY GetShaderiv(GLuint, GLenum, GLint* value) {
   count("glGetShaderiv");
   *value = state.nextCompileFails ? 0 : 1;
   state.nextCompileFails = false;
 }
-void APIENTRY fakeGetShaderInfoLog(GLuint, GLsizei capacity, GLsizei*, GLchar* log) {
+void APIENTRY GetShaderInfoLog(GLuint, GLsizei capacity, GLsizei*, GLchar* log) {
   count("glGetShaderInfoLog");
   std::strncpy(log, state.compileLog.c_str(), static_cast<std::size_t>(capacity));
 }
-void APIENTRY fakeDeleteShader(GLuint) { count("glDeleteShader"); }
-void APIENTRY fakeDeleteProgram(GLuint) { count("glDeleteProgram"); }
-GLuint APIENTRY fakeCreateShaderProgramv(GLenum, GLsizei, const GLchar* const*) {
+GLuint APIENTRY CreateShaderProgramv(GLenum, GLsizei, const GLchar* const*) {
   count("glCreateShaderProgramv");
   return nextHandle++;
 }
-void APIENTRY fakeGetProgramiv(GLuint, GLenum, GLint* value) { count("glGetProgramiv"); *value = 1; }
-void APIENTRY fakeOther() {}
-}  // namespace
+void APIENTRY GetProgramiv(GLuint, GLenum, GLint* value) { count("glGetProgramiv"); *value = 1; }
+#define KYLA_COUNTED_FAKE(name) constexpr auto name = &Counted<gl::name>::call;
+KYLA_COUNTED_FAKE(ActiveTexture)
+KYLA_COUNTED_FAKE(BindFramebuffer)
+KYLA_COUNTED_FAKE(BlitFramebuffer)
+KYLA_COUNTED_FAKE(CompileShader)
+KYLA_COUNTED_FAKE(DebugMessageCallback)
+KYLA_COUNTED_FAKE(DeleteFramebuffers)
+KYLA_COUNTED_FAKE(DeleteProgram)
+KYLA_COUNTED_FAKE(DeleteShader)
+KYLA_COUNTED_FAKE(FramebufferTexture2D)
+KYLA_COUNTED_FAKE(GenerateMipmap)
+KYLA_COUNTED_FAKE(GenFramebuffers)
+KYLA_COUNTED_FAKE(GetProgramInfoLog)
+KYLA_COUNTED_FAKE(IsFramebuffer)
+KYLA_COUNTED_FAKE(IsProgram)
+KYLA_COUNTED_FAKE(ShaderSource)
+KYLA_COUNTED_FAKE(Uniform1i)
+KYLA_COUNTED_FAKE(UseProgram)
+#undef KYLA_COUNTED_FAKE
+}  // namespace fake
 
 FakePlatform& fakePlatform() { return state; }
 
@@ -48,21 +78,14 @@ bool platformOpenDisplay(const DisplayMode&) { return true; }
 
 void* platformGLProc(const char* name) {
   struct Entry { const char* name; void* function; };
-  static const Entry entries[] = {
-      {"glCreateShader", reinterpret_cast<void*>(fakeCreateShader)},
-      {"glShaderSource", reinterpret_cast<void*>(fakeShaderSource)},
-      {"glCompileShader", reinterpret_cast<void*>(fakeCompileShader)},
-      {"glGetShaderiv", reinterpret_cast<void*>(fakeGetShaderiv)},
-      {"glGetShaderInfoLog", reinterpret_cast<void*>(fakeGetShaderInfoLog)},
-      {"glDeleteShader", reinterpret_cast<void*>(fakeDeleteShader)},
-      {"glDeleteProgram", reinterpret_cast<void*>(fakeDeleteProgram)},
-      {"glCreateShaderProgramv", reinterpret_cast<void*>(fakeCreateShaderProgramv)},
-      {"glGetProgramiv", reinterpret_cast<void*>(fakeGetProgramiv)},
-  };
+  // static_cast: a fake whose signature is not the entry point's does not build.
+#define KYLA_FAKE_ENTRY(proc, entry) {gl::entry.name, reinterpret_cast<void*>(static_cast<proc>(fake::entry))},
+  static const Entry entries[] = {KYLA_GL_ENTRY_POINTS(KYLA_FAKE_ENTRY)};
+#undef KYLA_FAKE_ENTRY
   for (const Entry& entry : entries)
     if (std::strcmp(entry.name, name) == 0) return entry.function;
-  ++state.glCalls[name];
-  return reinterpret_cast<void*>(fakeOther);
+  std::fprintf(stderr, "fake platform: %s is not in gl.h's list of entry points\n", name);
+  std::abort();
 }
 
 void platformPollEvent() { ++state.polls; }

@@ -132,7 +132,7 @@ TEST(CaptureSchedule, PartsTileTheSpan) {
 // PNG round trip unchanged.
 TEST(CaptureReadBack, RowsComeOutTopDownAndThroughPng) {
   ensureHeadlessContext();
-  gl<PFNGLBINDFRAMEBUFFERPROC>("glBindFramebuffer")(GL_FRAMEBUFFER, 0);
+  gl::BindFramebuffer(GL_FRAMEBUFFER, 0);
   glViewport(0, 0, kWidth, kHeight);
   glClearColor(0, 0, 0, 1);
   glClear(GL_COLOR_BUFFER_BIT);

@@ -71,7 +71,7 @@ GLuint framebufferOf(const Pipeline& p, int target) { return target < 0 ? 0 : p.
 
 // Reads the strip of a target (-1: the window). Touches no texture unit.
 Strip readStrip(const Pipeline& p, int target) {
-  gl<PFNGLBINDFRAMEBUFFERPROC>("glBindFramebuffer")(GL_FRAMEBUFFER, framebufferOf(p, target));
+  gl::BindFramebuffer(GL_FRAMEBUFFER, framebufferOf(p, target));
   std::uint8_t bytes[kStripWidth * 4] = {};
   glReadPixels(0, 0, kStripWidth, 1, GL_RGBA, GL_UNSIGNED_BYTE, bytes);
   Strip strip;
@@ -86,10 +86,10 @@ class FrameLoop : public ::testing::Test {
     ensureHeadlessContext();
     // No texture on any unit, as in a fresh context, whatever ran before in this process.
     for (GLenum unit = 0; unit < 3; ++unit) {
-      gl<PFNGLACTIVETEXTUREPROC>("glActiveTexture")(GL_TEXTURE0 + unit);
+      gl::ActiveTexture(GL_TEXTURE0 + unit);
       glBindTexture(GL_TEXTURE_2D, 0);
     }
-    gl<PFNGLACTIVETEXTUREPROC>("glActiveTexture")(GL_TEXTURE0);
+    gl::ActiveTexture(GL_TEXTURE0);
     resetFakeMedia();
     headlessSetKeyDown(Key::Escape, false);
     sources = {probeSource(kScenePass), probeSource(kPostPass), probeSource(kGatherPass)};
@@ -107,7 +107,7 @@ class FrameLoop : public ::testing::Test {
   }
 
   void fillWithTag(int target) {
-    gl<PFNGLBINDFRAMEBUFFERPROC>("glBindFramebuffer")(GL_FRAMEBUFFER, pipeline.framebuffers[target]);
+    gl::BindFramebuffer(GL_FRAMEBUFFER, pipeline.framebuffers[target]);
     const Texel t = tag(target);
     glClearColor(static_cast<float>(t[0]) / 255, static_cast<float>(t[1]) / 255, static_cast<float>(t[2]) / 255,
                  static_cast<float>(t[3]) / 255);
@@ -238,10 +238,10 @@ TEST_F(FrameLoop, ResetRenewsTheTargetsAndReleaseDeletesEverything) {
   for (const Pipeline& p : {before, reset}) {
     for (int j = 0; j < 3; ++j) {
       EXPECT_FALSE(glIsTexture(p.targets[j])) << "target " << j;
-      EXPECT_FALSE(gl<PFNGLISFRAMEBUFFERPROC>("glIsFramebuffer")(p.framebuffers[j])) << "framebuffer " << j;
+      EXPECT_FALSE(gl::IsFramebuffer(p.framebuffers[j])) << "framebuffer " << j;
     }
     for (GLuint program : {p.scene, p.post, p.gather})
-      EXPECT_FALSE(gl<PFNGLISPROGRAMPROC>("glIsProgram")(program));
+      EXPECT_FALSE(gl::IsProgram(program));
   }
   EXPECT_EQ(pipeline.scene, 0u);
   EXPECT_EQ(pipeline.targets[0], 0u);

@@ -46,7 +46,7 @@ GLuint makeTexture(int width, int height, const std::vector<float>& rgba, GLenum
   glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MIN_FILTER, GL_LINEAR_MIPMAP_LINEAR);
   glTexImage2D(GL_TEXTURE_2D, 0, static_cast<GLint>(internalFormat), width, height, 0, GL_RGBA, GL_FLOAT,
                rgba.data());
-  gl<PFNGLGENERATEMIPMAPPROC>("glGenerateMipmap")(GL_TEXTURE_2D);
+  gl::GenerateMipmap(GL_TEXTURE_2D);
   return texture;
 }
 
@@ -71,29 +71,28 @@ std::vector<float> renderRegion(GLuint program, int ms, GLuint unit1, GLuint uni
     glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MIN_FILTER, GL_NEAREST);
     glTexImage2D(GL_TEXTURE_2D, 0, static_cast<GLint>(targetFormat == GL_RGBA8 ? GL_RGBA8 : GL_RGBA32F), kWidth,
                  kHeight, 0, GL_RGBA, GL_FLOAT, nullptr);
-    gl<PFNGLGENFRAMEBUFFERSPROC>("glGenFramebuffers")(1, &framebuffer);
-    gl<PFNGLBINDFRAMEBUFFERPROC>("glBindFramebuffer")(GL_FRAMEBUFFER, framebuffer);
-    gl<PFNGLFRAMEBUFFERTEXTURE2DPROC>("glFramebufferTexture2D")(GL_FRAMEBUFFER, GL_COLOR_ATTACHMENT0, GL_TEXTURE_2D,
-                                                                target, 0);
+    gl::GenFramebuffers(1, &framebuffer);
+    gl::BindFramebuffer(GL_FRAMEBUFFER, framebuffer);
+    gl::FramebufferTexture2D(GL_FRAMEBUFFER, GL_COLOR_ATTACHMENT0, GL_TEXTURE_2D, target, 0);
   }
   const GLuint units[2] = {unit1, unit2};
   for (int unit = 1; unit <= 2; ++unit) {
-    gl<PFNGLACTIVETEXTUREPROC>("glActiveTexture")(GL_TEXTURE0 + static_cast<GLenum>(unit));
+    gl::ActiveTexture(GL_TEXTURE0 + static_cast<GLenum>(unit));
     glBindTexture(GL_TEXTURE_2D, units[unit - 1]);
   }
-  gl<PFNGLACTIVETEXTUREPROC>("glActiveTexture")(GL_TEXTURE0);
-  gl<PFNGLBINDFRAMEBUFFERPROC>("glBindFramebuffer")(GL_FRAMEBUFFER, framebuffer);
+  gl::ActiveTexture(GL_TEXTURE0);
+  gl::BindFramebuffer(GL_FRAMEBUFFER, framebuffer);
   glViewport(0, 0, kWidth, kHeight);
   glEnable(GL_SCISSOR_TEST);
   glScissor(region.x, region.y, region.width, region.height);
-  gl<PFNGLUSEPROGRAMPROC>("glUseProgram")(program);
-  gl<PFNGLUNIFORM1IPROC>("glUniform1i")(0, ms);
-  gl<PFNGLUNIFORM1IPROC>("glUniform1i")(1, 1);
-  gl<PFNGLUNIFORM1IPROC>("glUniform1i")(2, 2);
+  gl::UseProgram(program);
+  gl::Uniform1i(0, ms);
+  gl::Uniform1i(1, 1);
+  gl::Uniform1i(2, 2);
   glRects(-1, -1, 1, 1);
   glDisable(GL_SCISSOR_TEST);
   std::vector<float> pixels(static_cast<std::size_t>(region.width) * region.height * 4);
   glReadPixels(region.x, region.y, region.width, region.height, GL_RGBA, GL_FLOAT, pixels.data());
-  gl<PFNGLBINDFRAMEBUFFERPROC>("glBindFramebuffer")(GL_FRAMEBUFFER, 0);
+  gl::BindFramebuffer(GL_FRAMEBUFFER, 0);
   return pixels;
 }

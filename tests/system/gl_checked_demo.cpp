@@ -23,7 +23,7 @@ void watchGlErrors() {
   glEnable(GL_DEBUG_OUTPUT);
   // Synchronous, so the message comes from inside the call that caused it.
   glEnable(GL_DEBUG_OUTPUT_SYNCHRONOUS);
-  gl<PFNGLDEBUGMESSAGECALLBACKPROC>("glDebugMessageCallback")(failOnError, nullptr);
+  gl::DebugMessageCallback(failOnError, nullptr);
   if (glGetError() != GL_NO_ERROR) {
     std::fputs("kyla-gl-checked: GL debug output cannot be turned on\n", stderr);
     std::_Exit(kExitGlError);

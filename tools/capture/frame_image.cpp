@@ -19,7 +19,7 @@ Image makeImage(int width, int height) {
 Image readWindowFrame() {
   // GL hands rows back bottom-up; image files want them top-down.
   Image bottomUp = makeImage(kWidth, kHeight);
-  gl<PFNGLBINDFRAMEBUFFERPROC>("glBindFramebuffer")(GL_FRAMEBUFFER, 0);
+  gl::BindFramebuffer(GL_FRAMEBUFFER, 0);
   glPixelStorei(GL_PACK_ALIGNMENT, 1);
   glReadPixels(0, 0, kWidth, kHeight, GL_RGB, GL_UNSIGNED_BYTE, bottomUp.rgb.data());
   Image image = makeImage(kWidth, kHeight);

@@ -81,21 +81,20 @@ void showInWindow(const EditView& view, const std::string& overlay) {
   int height = 0;
   platformDrawableSize(&width, &height);
   if (width <= 0 || height <= 0) return;  // minimised: nothing to show
-  const auto bindFramebuffer = gl<PFNGLBINDFRAMEBUFFERPROC>("glBindFramebuffer");
   if (view.windowed) {
-    bindFramebuffer(GL_DRAW_FRAMEBUFFER, 0);
+    gl::BindFramebuffer(GL_DRAW_FRAMEBUFFER, 0);
     glViewport(0, 0, width, height);
     glClearColor(0.0f, 0.0f, 0.0f, 1.0f);
     glClear(GL_COLOR_BUFFER_BIT);
-    bindFramebuffer(GL_READ_FRAMEBUFFER, view.framebuffer);
+    gl::BindFramebuffer(GL_READ_FRAMEBUFFER, view.framebuffer);
     const WindowRect box = letterbox(width, height);
-    gl<PFNGLBLITFRAMEBUFFERPROC>("glBlitFramebuffer")(0, 0, kWidth, kHeight, box.x, box.y, box.x + box.width,
-                                                      box.y + box.height, GL_COLOR_BUFFER_BIT, GL_LINEAR);
+    gl::BlitFramebuffer(0, 0, kWidth, kHeight, box.x, box.y, box.x + box.width, box.y + box.height,
+                        GL_COLOR_BUFFER_BIT, GL_LINEAR);
   }
   if (overlay.empty()) return;
-  bindFramebuffer(GL_FRAMEBUFFER, 0);
+  gl::BindFramebuffer(GL_FRAMEBUFFER, 0);
   glViewport(0, 0, width, height);
-  gl<PFNGLUSEPROGRAMPROC>("glUseProgram")(0);
+  gl::UseProgram(0);
   drawText(overlay, width, height);
 }
 
@@ -143,10 +142,9 @@ void setUpEditView(EditView& view, Pipeline& pipeline, bool windowed) {
   glBindTexture(GL_TEXTURE_2D, view.frame);
   glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MIN_FILTER, GL_LINEAR);
   glTexImage2D(GL_TEXTURE_2D, 0, GL_RGBA, kWidth, kHeight, 0, GL_RGBA, GL_UNSIGNED_BYTE, nullptr);
-  gl<PFNGLGENFRAMEBUFFERSPROC>("glGenFramebuffers")(1, &view.framebuffer);
-  gl<PFNGLBINDFRAMEBUFFERPROC>("glBindFramebuffer")(GL_FRAMEBUFFER, view.framebuffer);
-  gl<PFNGLFRAMEBUFFERTEXTURE2DPROC>("glFramebufferTexture2D")(GL_FRAMEBUFFER, GL_COLOR_ATTACHMENT0, GL_TEXTURE_2D,
-                                                              view.frame, 0);
+  gl::GenFramebuffers(1, &view.framebuffer);
+  gl::BindFramebuffer(GL_FRAMEBUFFER, view.framebuffer);
+  gl::FramebufferTexture2D(GL_FRAMEBUFFER, GL_COLOR_ATTACHMENT0, GL_TEXTURE_2D, view.frame, 0);
   pipeline.postFramebuffer = view.framebuffer;
 }
 

@@ -76,10 +76,9 @@ GLuint makeCountTarget() {
   glBindTexture(GL_TEXTURE_2D, texture);
   glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MIN_FILTER, GL_NEAREST);
   glTexImage2D(GL_TEXTURE_2D, 0, GL_RGBA32F, kWidth, kHeight, 0, GL_RGBA, GL_FLOAT, nullptr);
-  gl<PFNGLGENFRAMEBUFFERSPROC>("glGenFramebuffers")(1, &framebuffer);
-  gl<PFNGLBINDFRAMEBUFFERPROC>("glBindFramebuffer")(GL_FRAMEBUFFER, framebuffer);
-  gl<PFNGLFRAMEBUFFERTEXTURE2DPROC>("glFramebufferTexture2D")(GL_FRAMEBUFFER, GL_COLOR_ATTACHMENT0, GL_TEXTURE_2D,
-                                                              texture, 0);
+  gl::GenFramebuffers(1, &framebuffer);
+  gl::BindFramebuffer(GL_FRAMEBUFFER, framebuffer);
+  gl::FramebufferTexture2D(GL_FRAMEBUFFER, GL_COLOR_ATTACHMENT0, GL_TEXTURE_2D, texture, 0);
   return framebuffer;
 }
 
@@ -111,7 +110,7 @@ int main(int argc, char** argv) {
   Pipeline pipeline;
   setUpPipeline(pipeline, shaderSources);
   // Built again on its own to time it: the scene program is the one that costs.
-  gl<PFNGLDELETEPROGRAMPROC>("glDeleteProgram")(pipeline.scene);
+  gl::DeleteProgram(pipeline.scene);
   const auto buildStart = std::chrono::steady_clock::now();
   pipeline.scene = buildProgram(shaderSources[kSceneSource], "scene program");
   if (!pipeline.scene) return 1;
