@@ -4,11 +4,10 @@
 # sheet of the timeline's moments instead (about a minute or two on a software renderer: eight
 # stills, each after 3 warm-up frames).
 set -euo pipefail
-cd "$(dirname "$0")/.."
+source "$(dirname "$0")/lib.sh"
 
-bash scripts/install-deps.sh demo
-cmake --preset demo
-cmake --build --preset demo -j "$(nproc)"
+install_deps demo
+configure_and_build demo
 
 display_reachable() {
   if [ -n "${WAYLAND_DISPLAY:-}" ]; then

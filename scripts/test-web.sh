@@ -4,13 +4,10 @@
 # compare the page's frames with the Linux build's kyla-capture, so that build (build/) comes first:
 # this script builds what the tests use of it.
 set -euo pipefail
-cd "$(dirname "$0")/.."
-jobs=$(nproc)
+source "$(dirname "$0")/lib.sh"
 
-bash scripts/install-deps.sh test
-bash scripts/install-deps.sh web-test
-cmake --preset default
-cmake --build --preset default -j "$jobs" --target kyla-capture make-test-wav place-soundtrack
-cmake --preset web -DKYLA_BUILD_TESTS=ON
-cmake --build --preset web -j "$jobs"
+install_deps test web-test
+configure_preset default
+build_preset default --target kyla-capture make-test-wav place-soundtrack
+configure_and_build web -DKYLA_BUILD_TESTS=ON
 ctest --preset web

@@ -7,13 +7,10 @@
 # It uses the windows configure, build and test presets. The archive ships the soundtrack that the
 # build generates (under wine), or the WAV file that KYLA_RELEASE_SOUNDTRACK names.
 set -euo pipefail
-cd "$(dirname "$0")/.."
+source "$(dirname "$0")/lib.sh"
 
-bash scripts/install-deps.sh windows
-jobs=$(nproc)
-
-cmake --preset windows -DKYLA_RELEASE_SOUNDTRACK="${KYLA_RELEASE_SOUNDTRACK:-}"
-cmake --build --preset windows -j "$jobs"
+install_deps windows
+configure_and_build windows -DKYLA_RELEASE_SOUNDTRACK="${KYLA_RELEASE_SOUNDTRACK:-}"
 
 status=0
 ctest --preset windows -j "$jobs" || status=$?

@@ -9,8 +9,7 @@
 # A stage that fails does not stop the others. The run ends with a table of the stages and their
 # results, and exits 1 when any stage failed.
 set -uo pipefail
-cd "$(dirname "$0")/.."
-jobs=$(nproc)
+source "$(dirname "$0")/lib.sh"
 
 stages=() results=()
 # run_stage NAME COMMAND...: runs the command and records whether it passed.
@@ -27,13 +26,12 @@ skip_stage() {
   stages+=("$1") results+=("skipped: $2")
 }
 
-preset() { cmake --preset "$1" && cmake --build --preset "$1" -j "$jobs"; }
 # last_passed: whether the stage just recorded passed.
 last_passed() { [ "${results[-1]}" = passed ]; }
 
-run_stage "install" bash scripts/install-deps.sh test
+run_stage "install" install_deps test
 if last_passed; then
-  run_stage "host build" preset default
+  run_stage "host build" configure_and_build default
   if last_passed; then
     run_stage "host tests" ctest --preset default -j "$jobs"
     if [ "$(id -u)" -eq 0 ]; then
@@ -45,7 +43,7 @@ if last_passed; then
     skip_stage "host tests" "the build failed"
     skip_stage "package" "the build failed"
   fi
-  run_stage "sanitize build" preset sanitize
+  run_stage "sanitize build" configure_and_build sanitize
   if last_passed; then
     run_stage "sanitize tests" ctest --preset sanitize -j "$jobs"
   else

@@ -5,15 +5,14 @@
 #   scripts/web.sh           build and serve
 #   scripts/web.sh --build   build only
 set -euo pipefail
-cd "$(dirname "$0")/.."
+source "$(dirname "$0")/lib.sh"
 case "${1:-}" in
   "" | --build) ;;
   *) echo "usage: scripts/web.sh [--build]" >&2; exit 2 ;;
 esac
 
-bash scripts/install-deps.sh web
-cmake --preset web -DKYLA_BUILD_TESTS=OFF
-cmake --build --preset web -j "$(nproc)"
+install_deps web
+configure_and_build web -DKYLA_BUILD_TESTS=OFF
 echo "The page is in $PWD/build-web/"
 [ "${1:-}" = --build ] && exit 0
 exec node tools/web/serve.js build-web 8080
