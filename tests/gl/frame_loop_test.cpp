@@ -215,7 +215,7 @@ TEST_F(FrameLoop, CompileCheckShowsTheLogOfAFailingSourceOnly) {
   Pipeline withBrokenPost;
   const char* const texts[3] = {sources[0].c_str(), broken.c_str(), sources[2].c_str()};
   setUpPipeline(withBrokenPost, texts);
-  EXPECT_NE(withBrokenPost.post, 0u);
+  EXPECT_NE(withBrokenPost.programs[kPostSource], 0u);
   EXPECT_EQ(messageBoxes().size(), boxesBefore + 2);
   releasePipeline(withBrokenPost);
 }
@@ -228,9 +228,8 @@ TEST_F(FrameLoop, ResetRenewsTheTargetsAndReleaseDeletesEverything) {
   const Pipeline before = pipeline;
   resetTargets(pipeline);
   EXPECT_EQ(pipeline.parity, 0);
-  EXPECT_EQ(pipeline.scene, before.scene);
-  EXPECT_EQ(pipeline.post, before.post);
-  EXPECT_EQ(pipeline.gather, before.gather);
+  for (int slot = 0; slot < kShaderSourceCount; ++slot)
+    EXPECT_EQ(pipeline.programs[slot], before.programs[slot]) << "slot " << slot;
   EXPECT_NE(readStrip(pipeline, 0), tagged);
 
   const Pipeline reset = pipeline;
@@ -240,10 +239,9 @@ TEST_F(FrameLoop, ResetRenewsTheTargetsAndReleaseDeletesEverything) {
       EXPECT_FALSE(glIsTexture(p.targets[j])) << "target " << j;
       EXPECT_FALSE(gl::IsFramebuffer(p.framebuffers[j])) << "framebuffer " << j;
     }
-    for (GLuint program : {p.scene, p.post, p.gather})
-      EXPECT_FALSE(gl::IsProgram(program));
+    for (GLuint program : p.programs) EXPECT_FALSE(gl::IsProgram(program));
   }
-  EXPECT_EQ(pipeline.scene, 0u);
+  EXPECT_EQ(pipeline.programs[kSceneSource], 0u);
   EXPECT_EQ(pipeline.targets[0], 0u);
 }
 
