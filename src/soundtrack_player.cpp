@@ -60,15 +60,6 @@ double SoundtrackPlayer::position() {
   return static_cast<double>(units) / kUnitsPerSecond;
 }
 
-bool SoundtrackPlayer::isBeforeEnd() {
-  mediaWaitForState(graph);
-  std::int64_t length = 0;
-  std::int64_t current = 0;
-  mediaGetLength(graph, &length);
-  mediaGetPosition(graph, &current);
-  return current < length;
-}
-
 void SoundtrackPlayer::release() {
   mediaDestroyGraph(graph);
   graph = nullptr;

@@ -17,6 +17,7 @@
 
 #include "demo.h"
 #include "fakes/fake_media.h"
+#include "frame_time.h"
 #include "gl/gl_test_support.h"
 #include "platform/headless.h"
 
@@ -136,8 +137,7 @@ TEST_F(FrameLoop, PassesReadTheScheduledTargetsAndShareOneMsForBothParities) {
   for (int frame = 0; frame < 2; ++frame) {
     const int k = pipeline.parity;
     ASSERT_EQ(k, frame % 2);
-    const int ms = drawFrame(pipeline, [&] { return frameMilliseconds(player.position()); });
-    presentFrame(pipeline);
+    const int ms = frameMilliseconds(drawAndPresentFrame(pipeline, player));
     EXPECT_EQ(ms, msOf[frame]);
     const int previousMs = frame == 0 ? 0 : msOf[frame - 1];
 
@@ -184,12 +184,10 @@ TEST_F(FrameLoop, EndsAfterPresentingTheFrameThatMeetsAnExit) {
     openSoundtrack(c.lengthSeconds, c.positions);
     headlessSetKeyDown(Key::Escape, c.escapeDown);
     const std::uint64_t before = headlessPresentedFrames();
-    int beforeFrameCalls = 0;
 
-    runFrameLoop(pipeline, player, [&](Pipeline&, SoundtrackPlayer&) { ++beforeFrameCalls; });
+    runFrameLoop(pipeline, player);
 
     EXPECT_EQ(headlessPresentedFrames() - before, c.frames);
-    EXPECT_EQ(beforeFrameCalls, static_cast<int>(c.frames));
     EXPECT_EQ(fakeMedia().positionScript.size(), 1u);
     EXPECT_EQ(readStrip(pipeline, -1)[0], stamp(c.lastMs, kPostPass));
     headlessSetKeyDown(Key::Escape, false);

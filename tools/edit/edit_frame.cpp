@@ -58,7 +58,7 @@ void applyTransport(Transport& transport, SoundtrackPlayer& player) {
     player.seek(transport.loopA);
     position = player.position();
   }
-  const bool atEnd = !(player.lengthSeconds() > position);
+  const bool atEnd = player.isAtEnd(position);
   if (atEnd && !transport.wasAtEnd) player.stop();
   transport.wasAtEnd = atEnd;
 }
