@@ -127,7 +127,10 @@ void drawPass(const Pipeline& p, Pass pass, std::int32_t ms) {
 }
 
 std::int32_t drawFrame(Pipeline& p, const std::function<std::int32_t()>& readMs) {
-  // The position is read with the scene pass bound, just before it draws.
+  // The position is read here, inside the frame with the scene pass already bound, rather than
+  // before the frame starts, which would look tidier: this is the demo's own order of calls, and
+  // the latest read gives the time nearest to the drawing. It is the frame's only read, so the
+  // three passes share it.
   const PassBinding scene = bindingOf(p, Pass::Scene);
   bindPass(p, scene);
   const std::int32_t ms = readMs();
