@@ -34,8 +34,9 @@ enum class ReloadReport { MessageBox, StandardError };
 // kept; a program that is replaced is deleted.
 void reloadShaders(GLuint (&programs)[kShaderSourceCount]);
 
-// Rebuilds the program of one slot from its file in kShaderFolder as above, but a failure goes to standard error only, never into a box: the author
-// is in the editor, and a box would stop the picture.
+// Rebuilds the program of one slot from its file in kShaderFolder as above, but a failure goes to
+// standard error only, never into a box: the author is in the editor, and a box would stop the
+// picture.
 void reloadShaderFile(ShaderSlot slot, GLuint& program);
 
 // The slot of the shader file with this name (no folder); -1 for any other name.

@@ -7,8 +7,8 @@ namespace {
 constexpr auto kUnitsPerSecond = static_cast<double>(kMediaUnitsPerSecond);
 // Asks for a level below the media layer's range (kMediaVolumeSilence is -10000): the layer
 // refuses it and the soundtrack keeps playing at full volume. Out of range on purpose: the demo
-// has always made this request and played at full volume, so "correcting" it to a level in range
-// would silence or quieten the soundtrack. Its result is not consulted.
+// has always made this request and played at full volume, and "correcting" it to a level in range
+// would change how loud the soundtrack plays. Its result is not consulted.
 constexpr long kVolumeRequest = -90000;
 }  // namespace
 
