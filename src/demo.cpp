@@ -3,6 +3,8 @@
 #include <cstdio>
 #include <string>
 
+#include "frame_time.h"
+
 namespace {
 // Where the demo looks for the soundtrack: relative names are read from the working directory, on
 // a web page from the page's folder.
@@ -24,4 +26,36 @@ bool openSoundtrack(SoundtrackPlayer& player, const char* fileName) {
   platformMessageBox(reason.c_str());
 #endif
   return false;
+}
+
+double drawFrameAtPlayerPosition(Pipeline& pipeline, SoundtrackPlayer& player) {
+  double t = 0;
+  drawFrame(pipeline, [&] {
+    t = player.position();
+    return frameMilliseconds(t);
+  });
+  return t;
+}
+
+double drawAndPresentFrame(Pipeline& pipeline, SoundtrackPlayer& player) {
+  const double t = drawFrameAtPlayerPosition(pipeline, player);
+  presentFrame(pipeline);
+  return t;
+}
+
+void runFrameLoop(Pipeline& pipeline, SoundtrackPlayer& player) {
+  for (;;) {
+    platformPollEvent();
+    const double t = drawAndPresentFrame(pipeline, player);
+    if (platformKeyDown(Key::Escape)) return;
+    if (player.isAtEnd(t)) return;
+  }
+}
+
+void runDemo() {
+  static Pipeline pipeline;
+  static SoundtrackPlayer player;
+  if (!startDemo(pipeline, player, kSoundtrackFile, [](StartStep) {})) platformExit(1);
+  runFrameLoop(pipeline, player);
+  platformExit(0);
 }

@@ -1,9 +1,8 @@
 // The demo's run: display, pipeline, soundtrack, then frames until Escape or the soundtrack's end.
-// Shared by the demo, the editing build (which adds its own work before each frame) and the start-up
-// benchmark (which times the steps).
+// The demo and the web page run it whole; the start-up benchmark times its steps; kyla-edit starts
+// up and draws its frames through it but runs a loop of its own, which pauses at the end.
 #pragma once
 
-#include "frame_time.h"
 #include "pipeline.h"
 #include "shader_sources.h"
 #include "platform/platform.h"
@@ -35,43 +34,18 @@ bool startDemo(Pipeline& pipeline, SoundtrackPlayer& player, const char* soundtr
   return true;
 }
 
-// One frame of the loop: the three passes at the player's position, read once, then the swap.
-// Returns that position in seconds.
-inline double drawAndPresentFrame(Pipeline& pipeline, SoundtrackPlayer& player) {
-  double t = 0;
-  drawFrame(pipeline, [&] {
-    t = player.position();
-    return frameMilliseconds(t);
-  });
-  presentFrame(pipeline);
-  return t;
-}
+// Draws the frame's three passes at the player's position, read once after the scene pass is
+// bound, as frame time (frameMilliseconds). Returns that position in seconds. Does not present.
+double drawFrameAtPlayerPosition(Pipeline& pipeline, SoundtrackPlayer& player);
 
-// What the loop does once the position read for a frame has reached the soundtrack's length.
-enum class AtSoundtrackEnd { Exit, KeepRunning };
+// One frame of the loop: the frame at the player's position, then the swap. Returns the position
+// in seconds.
+double drawAndPresentFrame(Pipeline& pipeline, SoundtrackPlayer& player);
 
-// Runs frames until Escape is down or the position read for a frame has reached the length. That
-// last frame is still drawn and presented. beforeFrame(pipeline, player) runs after the event poll.
-// With AtSoundtrackEnd::KeepRunning only Escape ends the loop (the editing build).
-template <typename BeforeFrame>
-void runFrameLoop(Pipeline& pipeline, SoundtrackPlayer& player, BeforeFrame&& beforeFrame,
-                  AtSoundtrackEnd atEnd = AtSoundtrackEnd::Exit) {
-  for (;;) {
-    platformPollEvent();
-    beforeFrame(pipeline, player);
-    const double t = drawAndPresentFrame(pipeline, player);
-    if (platformKeyDown(Key::Escape)) return;
-    if (atEnd == AtSoundtrackEnd::Exit && !(player.lengthSeconds() > t)) return;
-  }
-}
+// Runs frames until Escape is down or the position read for a frame has reached the soundtrack's
+// end (SoundtrackPlayer::isAtEnd). That last frame is still drawn and presented.
+void runFrameLoop(Pipeline& pipeline, SoundtrackPlayer& player);
 
 // The whole run, start-up to exit. Exits with status 1 when the display or the soundtrack cannot
 // be had, else 0.
-template <typename BeforeFrame>
-[[noreturn]] void runDemo(BeforeFrame&& beforeFrame, AtSoundtrackEnd atEnd = AtSoundtrackEnd::Exit) {
-  static Pipeline pipeline;
-  static SoundtrackPlayer player;
-  if (!startDemo(pipeline, player, kSoundtrackFile, [](StartStep) {})) platformExit(1);
-  runFrameLoop(pipeline, player, beforeFrame, atEnd);
-  platformExit(0);
-}
+[[noreturn]] void runDemo();

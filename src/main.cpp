@@ -8,5 +8,5 @@ int WINAPI WinMain(HINSTANCE, HINSTANCE, LPSTR, int) {
 #else
 int main() {
 #endif
-  runDemo([](Pipeline&, SoundtrackPlayer&) {});
+  runDemo();
 }

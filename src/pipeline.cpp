@@ -30,39 +30,40 @@ GLuint createProgram(const char* source) {
 }
 
 // One row of the schedule in pipeline.h for parity k: the unit made active and the target bound
-// on it, where the pass draws, its program, and the units its samplers read.
+// on it, where the pass draws, its program, and the texture units its two samplers read.
 struct PassBinding {
-  int unit;
+  int activeUnit;
   GLuint framebuffer;
-  int texture;
+  int boundTarget;  // index into Pipeline::targets
   GLuint program;
-  GLint location1;
-  GLint location2;
+  GLint firstSamplerUnit;
+  GLint secondSamplerUnit;
 };
 
 PassBinding bindingOf(const Pipeline& p, Pass pass) {
   const int k = p.parity;
+  const GLuint* programs = p.programs;
   switch (pass) {
-    case Pass::Scene: return {1 - k, p.framebuffers[k], 1 - k, p.scene, 1 - k, kGatherTarget};
-    case Pass::Gather: return {k, p.framebuffers[kGatherTarget], k, p.gather, k, 1 - k};
+    case Pass::Scene: return {1 - k, p.framebuffers[k], 1 - k, programs[kSceneSource], 1 - k, kGatherTarget};
+    case Pass::Gather: return {k, p.framebuffers[kGatherTarget], k, programs[kGatherSource], k, 1 - k};
     case Pass::Post: break;
   }
-  return {kGatherTarget, p.postFramebuffer, kGatherTarget, p.post, kGatherTarget, k};
+  return {kGatherTarget, p.postFramebuffer, kGatherTarget, programs[kPostSource], kGatherTarget, k};
 }
 
 // Binds a pass's state in the fixed order: active unit, framebuffer, texture, program.
 void bindPass(const Pipeline& p, const PassBinding& b) {
-  gl::ActiveTexture(GL_TEXTURE0 + static_cast<GLenum>(b.unit));
+  gl::ActiveTexture(GL_TEXTURE0 + static_cast<GLenum>(b.activeUnit));
   gl::BindFramebuffer(GL_FRAMEBUFFER, b.framebuffer);
-  glBindTexture(GL_TEXTURE_2D, p.targets[b.texture]);
+  glBindTexture(GL_TEXTURE_2D, p.targets[b.boundTarget]);
   gl::UseProgram(b.program);
 }
 
 // Sets the three uniforms and draws the full-screen rectangle.
 void setUniformsAndDraw(std::int32_t ms, const PassBinding& b) {
-  gl::Uniform1i(0, ms);
-  gl::Uniform1i(1, b.location1);
-  gl::Uniform1i(2, b.location2);
+  gl::Uniform1i(kFrameTimeLocation, ms);
+  gl::Uniform1i(kFirstSamplerLocation, b.firstSamplerUnit);
+  gl::Uniform1i(kSecondSamplerLocation, b.secondSamplerUnit);
   glRects(-1, -1, 1, 1);
 }
 
@@ -71,9 +72,7 @@ void setUniformsAndDraw(std::int32_t ms, const PassBinding& b) {
 void setUpPipeline(Pipeline& p, const char* const (&sources)[kShaderSourceCount]) {
   createTargets(p);
   // Built in the table's order, as the compile checks below run.
-  p.scene = createProgram(sources[kSceneSource]);
-  p.post = createProgram(sources[kPostSource]);
-  p.gather = createProgram(sources[kGatherSource]);
+  for (int slot = 0; slot < kShaderSourceCount; ++slot) p.programs[slot] = createProgram(sources[slot]);
   for (const char* source : sources) checkShaderCompiles(source);
 }
 
@@ -85,7 +84,7 @@ void resetTargets(Pipeline& p) {
 
 void releasePipeline(Pipeline& p) {
   deleteTargets(p);
-  for (GLuint program : {p.scene, p.post, p.gather}) gl::DeleteProgram(program);
+  for (GLuint program : p.programs) gl::DeleteProgram(program);
   p = Pipeline{};
 }
 
@@ -128,7 +127,10 @@ void drawPass(const Pipeline& p, Pass pass, std::int32_t ms) {
 }
 
 std::int32_t drawFrame(Pipeline& p, const std::function<std::int32_t()>& readMs) {
-  // The position is read with the scene pass bound, just before it draws.
+  // The position is read here, inside the frame with the scene pass already bound, rather than
+  // before the frame starts, which would look tidier: this is the demo's own order of calls, and
+  // the latest read gives the time nearest to the drawing. It is the frame's only read, so the
+  // three passes share it.
   const PassBinding scene = bindingOf(p, Pass::Scene);
   bindPass(p, scene);
   const std::int32_t ms = readMs();

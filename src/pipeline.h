@@ -23,12 +23,17 @@ inline constexpr int kWidth = 1920;
 inline constexpr int kHeight = 1080;
 inline constexpr int kGatherTarget = 2;
 
+// The uniform locations every pass sets. The shaders declare the same ones with
+// layout(location = ...): the frame time in ms, then the two samplers, each set to the texture
+// unit it reads (the table's two right-hand columns).
+inline constexpr GLint kFrameTimeLocation = 0;
+inline constexpr GLint kFirstSamplerLocation = 1;
+inline constexpr GLint kSecondSamplerLocation = 2;
+
 struct Pipeline {
   GLuint targets[3] = {};       // T0 and T1: the sceneTarget pair; T2: the gatherTarget
   GLuint framebuffers[3] = {};  // Fj draws into Tj
-  GLuint scene = 0;
-  GLuint post = 0;
-  GLuint gather = 0;
+  GLuint programs[kShaderSourceCount] = {};  // indexed by ShaderSlot
   int parity = 0;
   GLuint postFramebuffer = 0;  // where the post pass draws: 0 is the window
 };

@@ -5,6 +5,7 @@
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
+#include <optional>
 #include <string>
 
 #include <sys/stat.h>
@@ -14,20 +15,12 @@
 
 namespace {
 
-// The last moment Ctrl+S was seen held, on the platform's millisecond clock widened to 64 bits.
-std::uint64_t lastSeen = 0;
+// The last moment Ctrl+S was seen held, on the platform's millisecond clock widened to 64 bits;
+// empty until it is first seen, so the first Ctrl+S reloads whatever the clock reads.
+std::optional<std::uint64_t> lastSeen;
 
 constexpr std::uint64_t kDebounceMilliseconds = 500;
 constexpr std::uint32_t kSettleMilliseconds = 200;
-
-struct ShaderFile {
-  ShaderSlot slot;
-  const char* name;
-  const char* program;
-};
-// Read and rebuilt in the embedded table's order.
-constexpr ShaderFile kShaderFiles[] = {
-    {kSceneSource, "fragment.frag", "scene"}, {kPostSource, "post.frag", "post"}, {kGatherSource, "gather.frag", "gather"}};
 
 char* failWith(std::FILE* file, char* buffer, int error) {
   std::free(buffer);
@@ -79,9 +72,10 @@ std::string rebuild(const char* text, const std::string& path, const char* progr
 
 // Rebuilds one program from its file, keeping the running program when the file cannot be read
 // or does not build, so the picture goes on while the author fixes it.
-void reloadProgram(const ShaderFile& file, GLuint& program, ReloadReport how) {
-  const std::string path = std::string(kShaderFolder) + file.name;
-  std::string& error = fileErrors[file.slot];
+void reloadProgram(ShaderSlot slot, GLuint& program, ReloadReport how) {
+  const ShaderTableRow& row = kShaderTable[slot];
+  const std::string path = std::string(kShaderFolder) + row.file;
+  std::string& error = fileErrors[slot];
   char* text = readTextFile(path.c_str());
   if (text && !*text) {
     std::free(text);
@@ -92,15 +86,15 @@ void reloadProgram(const ShaderFile& file, GLuint& program, ReloadReport how) {
     const std::string reason = readFailure(errno);
     error = "kyla: cannot read shader '" + path + "': " + reason;
     report(how, error + " (run from a folder beside src/, such as build/, and save the file there; the " +
-                    file.program + " program keeps running)");
+                    row.program + " program keeps running)");
     return;
   }
-  const std::string failure = rebuild(text, path, file.program, program);
+  const std::string failure = rebuild(text, path, row.program, program);
   std::free(text);
   error = firstLogError(failure);
   if (failure.empty()) return;
   if (how == ReloadReport::MessageBox)
-    report(how, failure + "(the running " + file.program + " program is kept)");
+    report(how, failure + "(the running " + row.program + " program is kept)");
   else
     report(how, failure.substr(0, failure.size() - 1));
 }
@@ -143,31 +137,26 @@ char* readTextFile(const char* path) {
   return buffer;
 }
 
-void reloadShaders(GLuint& scene, GLuint& post, GLuint& gather) {
+void reloadShaders(GLuint (&programs)[kShaderSourceCount]) {
   if (!platformKeyDown(Key::Control)) return;
   if (!platformKeyDown(Key::S)) return;
   const std::uint64_t now = platformMilliseconds();
   // Unsigned on purpose: a clock that has wrapped below lastSeen gives a huge difference and reloads.
-  if (now - lastSeen > kDebounceMilliseconds) {
+  if (!lastSeen || now - *lastSeen > kDebounceMilliseconds) {
     platformSleep(kSettleMilliseconds);
-    GLuint* programs[kShaderSourceCount] = {};
-    programs[kSceneSource] = &scene;
-    programs[kPostSource] = &post;
-    programs[kGatherSource] = &gather;
-    for (const ShaderFile& file : kShaderFiles) reloadProgram(file, *programs[file.slot], ReloadReport::MessageBox);
+    // Read and rebuilt in the table's order.
+    for (int slot = 0; slot < kShaderSourceCount; ++slot)
+      reloadProgram(static_cast<ShaderSlot>(slot), programs[slot], ReloadReport::MessageBox);
   }
   // Refreshed on every call that sees the keys held, so holding them reloads once.
   lastSeen = platformMilliseconds();
 }
 
-void reloadShaderFile(ShaderSlot slot, GLuint& program) {
-  for (const ShaderFile& file : kShaderFiles)
-    if (file.slot == slot) reloadProgram(file, program, ReloadReport::StandardError);
-}
+void reloadShaderFile(ShaderSlot slot, GLuint& program) { reloadProgram(slot, program, ReloadReport::StandardError); }
 
 int shaderFileSlot(const char* name) {
-  for (const ShaderFile& file : kShaderFiles)
-    if (std::strcmp(file.name, name) == 0) return file.slot;
+  for (int slot = 0; slot < kShaderSourceCount; ++slot)
+    if (std::strcmp(kShaderTable[slot].file, name) == 0) return slot;
   return -1;
 }
 
@@ -178,6 +167,6 @@ std::string shaderError() {
 }
 
 void resetShaderReload() {
-  lastSeen = 0;
+  lastSeen.reset();
   for (std::string& error : fileErrors) error.clear();
 }

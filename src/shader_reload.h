@@ -27,16 +27,16 @@ char* readTextFile(const char* path);
 // How a reload says that a file could not be used.
 enum class ReloadReport { MessageBox, StandardError };
 
-// When Ctrl+S is held and was last seen more than 500 ms ago, waits 200 ms (the editor may still
-// be writing), then rebuilds the programs from fragment.frag, post.frag and gather.frag in
-// kShaderFolder. A file that is missing, unreadable, empty or fails to build is reported in a message
-// box, the driver's lines mapped to the file, and its program is kept; a program that is replaced
-// is deleted.
-void reloadShaders(GLuint& scene, GLuint& post, GLuint& gather);
+// When Ctrl+S is held and was never seen before or last seen more than 500 ms ago, waits 200 ms
+// (the editor may still be writing), then rebuilds each slot's program from its file in
+// kShaderFolder (the shader table's files). A file that is missing, unreadable, empty or fails to
+// build is reported in a message box, the driver's lines mapped to the file, and its program is
+// kept; a program that is replaced is deleted.
+void reloadShaders(GLuint (&programs)[kShaderSourceCount]);
 
-// Rebuilds the program of one slot from its file in kShaderFolder (fragment.frag, post.frag or
-// gather.frag) as above, but a failure goes to standard error only, never into a box: the author
-// is in the editor, and a box would stop the picture.
+// Rebuilds the program of one slot from its file in kShaderFolder as above, but a failure goes to
+// standard error only, never into a box: the author is in the editor, and a box would stop the
+// picture.
 void reloadShaderFile(ShaderSlot slot, GLuint& program);
 
 // The slot of the shader file with this name (no folder); -1 for any other name.
@@ -46,5 +46,5 @@ int shaderFileSlot(const char* name);
 // failed; "" when every file's last rebuild succeeded.
 std::string shaderError();
 
-// Forgets when Ctrl+S was last seen and the files' failures, as at process start. For tests.
+// Forgets that Ctrl+S was ever seen and the files' failures, as at process start. For tests.
 void resetShaderReload();

@@ -5,8 +5,10 @@
 
 namespace {
 constexpr auto kUnitsPerSecond = static_cast<double>(kMediaUnitsPerSecond);
-// Asks for a level below the media layer's range: the layer refuses it and the soundtrack keeps
-// playing at full volume.
+// Asks for a level below the media layer's range (kMediaVolumeSilence is -10000): the layer
+// refuses it and the soundtrack keeps playing at full volume. Out of range on purpose: the demo
+// has always made this request and played at full volume, and "correcting" it to a level in range
+// would change how loud the soundtrack plays. Its result is not consulted.
 constexpr long kVolumeRequest = -90000;
 }  // namespace
 
@@ -58,15 +60,6 @@ double SoundtrackPlayer::position() {
   std::int64_t units = 0;
   mediaGetPosition(graph, &units);
   return static_cast<double>(units) / kUnitsPerSecond;
-}
-
-bool SoundtrackPlayer::isBeforeEnd() {
-  mediaWaitForState(graph);
-  std::int64_t length = 0;
-  std::int64_t current = 0;
-  mediaGetLength(graph, &length);
-  mediaGetPosition(graph, &current);
-  return current < length;
 }
 
 void SoundtrackPlayer::release() {

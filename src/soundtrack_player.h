@@ -21,8 +21,10 @@ class SoundtrackPlayer {
   int seek(double seconds);  // clamped to [0, length]; keeps the playing state
   double position();
   double lengthSeconds() const { return duration; }
+  // Whether a position read from the player has reached the end: it is not below the length. A
+  // NaN position counts as the end too, so a broken clock cannot keep a run going.
+  bool isAtEnd(double seconds) const { return !(duration > seconds); }
   bool isPlaying() const { return playing; }
-  bool isBeforeEnd();
   void release();
   // The graph itself, for benchmarks that measure it against the audio output.
   MediaGraph* mediaGraph() const { return graph; }

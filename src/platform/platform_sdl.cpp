@@ -10,8 +10,8 @@
 // cannot be caught; the mode then stays as it was left.
 //
 // Keys are read by key code, the key's meaning in the keyboard layout (S is the key labelled S),
-// both for "pressed since the last query" and for "down now". The millisecond clock starts above
-// the shader reload's debounce, so the first Ctrl+S after start always reloads.
+// both for "pressed since the last query" and for "down now". The millisecond clock is SDL's ticks,
+// which count from SDL's start.
 //
 // Depends on SDL2 and a GL 4.3 compatibility-profile driver.
 #include <SDL.h>
@@ -28,8 +28,6 @@ namespace {
 
 // How long the crash path may take to give the screen its mode back before the process ends.
 constexpr unsigned kCrashRestoreSeconds = 2;
-// Added to SDL's ticks, which count from SDL's start: more than the reload debounce (500 ms).
-constexpr std::uint32_t kClockStartMilliseconds = 1000;
 
 // Key-downs seen since the last query of each key; set by the event watch as events arrive.
 std::atomic<bool> pressedSinceQuery[kKeyCount] = {};
@@ -292,7 +290,7 @@ void platformMessageBox(const char* text) {
 
 void platformSwapBuffers() { SDL_GL_SwapWindow(window); }
 
-std::uint32_t platformMilliseconds() { return SDL_GetTicks() + kClockStartMilliseconds; }
+std::uint32_t platformMilliseconds() { return SDL_GetTicks(); }
 
 void platformSleep(std::uint32_t milliseconds) { SDL_Delay(milliseconds); }
 

@@ -89,7 +89,10 @@ void* platformGLProc(const char* name) {
 }
 
 void platformPollEvent() { ++state.polls; }
-bool platformKeyDown(Key key) { return state.keysDown[static_cast<int>(key)]; }
+bool platformKeyDown(Key key) {
+  if (key == Key::Escape && state.escapeFromSwap && state.swaps >= state.escapeFromSwap) return true;
+  return state.keysDown[static_cast<int>(key)];
+}
 void platformMessageBox(const char* text) { state.messageBoxes.emplace_back(text); }
 void platformSwapBuffers() { ++state.swaps; }
 std::uint32_t platformMilliseconds() { return state.milliseconds; }

@@ -11,6 +11,7 @@
 
 struct FakePlatform {
   bool keysDown[kKeyCount] = {};
+  std::uint64_t escapeFromSwap = 0;  // when not 0, Escape reads down once swaps has reached it
   std::uint32_t milliseconds = 0;
   std::vector<std::string> messageBoxes;
   std::vector<std::uint32_t> sleeps;

@@ -17,6 +17,7 @@
 
 #include "demo.h"
 #include "fakes/fake_media.h"
+#include "frame_time.h"
 #include "gl/gl_test_support.h"
 #include "platform/headless.h"
 
@@ -136,8 +137,7 @@ TEST_F(FrameLoop, PassesReadTheScheduledTargetsAndShareOneMsForBothParities) {
   for (int frame = 0; frame < 2; ++frame) {
     const int k = pipeline.parity;
     ASSERT_EQ(k, frame % 2);
-    const int ms = drawFrame(pipeline, [&] { return frameMilliseconds(player.position()); });
-    presentFrame(pipeline);
+    const int ms = frameMilliseconds(drawAndPresentFrame(pipeline, player));
     EXPECT_EQ(ms, msOf[frame]);
     const int previousMs = frame == 0 ? 0 : msOf[frame - 1];
 
@@ -184,12 +184,10 @@ TEST_F(FrameLoop, EndsAfterPresentingTheFrameThatMeetsAnExit) {
     openSoundtrack(c.lengthSeconds, c.positions);
     headlessSetKeyDown(Key::Escape, c.escapeDown);
     const std::uint64_t before = headlessPresentedFrames();
-    int beforeFrameCalls = 0;
 
-    runFrameLoop(pipeline, player, [&](Pipeline&, SoundtrackPlayer&) { ++beforeFrameCalls; });
+    runFrameLoop(pipeline, player);
 
     EXPECT_EQ(headlessPresentedFrames() - before, c.frames);
-    EXPECT_EQ(beforeFrameCalls, static_cast<int>(c.frames));
     EXPECT_EQ(fakeMedia().positionScript.size(), 1u);
     EXPECT_EQ(readStrip(pipeline, -1)[0], stamp(c.lastMs, kPostPass));
     headlessSetKeyDown(Key::Escape, false);
@@ -215,7 +213,7 @@ TEST_F(FrameLoop, CompileCheckShowsTheLogOfAFailingSourceOnly) {
   Pipeline withBrokenPost;
   const char* const texts[3] = {sources[0].c_str(), broken.c_str(), sources[2].c_str()};
   setUpPipeline(withBrokenPost, texts);
-  EXPECT_NE(withBrokenPost.post, 0u);
+  EXPECT_NE(withBrokenPost.programs[kPostSource], 0u);
   EXPECT_EQ(messageBoxes().size(), boxesBefore + 2);
   releasePipeline(withBrokenPost);
 }
@@ -228,9 +226,8 @@ TEST_F(FrameLoop, ResetRenewsTheTargetsAndReleaseDeletesEverything) {
   const Pipeline before = pipeline;
   resetTargets(pipeline);
   EXPECT_EQ(pipeline.parity, 0);
-  EXPECT_EQ(pipeline.scene, before.scene);
-  EXPECT_EQ(pipeline.post, before.post);
-  EXPECT_EQ(pipeline.gather, before.gather);
+  for (int slot = 0; slot < kShaderSourceCount; ++slot)
+    EXPECT_EQ(pipeline.programs[slot], before.programs[slot]) << "slot " << slot;
   EXPECT_NE(readStrip(pipeline, 0), tagged);
 
   const Pipeline reset = pipeline;
@@ -240,10 +237,9 @@ TEST_F(FrameLoop, ResetRenewsTheTargetsAndReleaseDeletesEverything) {
       EXPECT_FALSE(glIsTexture(p.targets[j])) << "target " << j;
       EXPECT_FALSE(gl::IsFramebuffer(p.framebuffers[j])) << "framebuffer " << j;
     }
-    for (GLuint program : {p.scene, p.post, p.gather})
-      EXPECT_FALSE(gl::IsProgram(program));
+    for (GLuint program : p.programs) EXPECT_FALSE(gl::IsProgram(program));
   }
-  EXPECT_EQ(pipeline.scene, 0u);
+  EXPECT_EQ(pipeline.programs[kSceneSource], 0u);
   EXPECT_EQ(pipeline.targets[0], 0u);
 }
 

@@ -45,7 +45,7 @@ class ShaderReloadGl : public ::testing::Test {
     resetShaderReload();
     headlessSetMilliseconds(100000);
     const std::string initial = solid("0.0, 0.0, 0.0");
-    for (GLuint* program : {&scene, &post, &gather}) *program = buildFragmentProgram(initial);
+    for (GLuint& program : programs) program = buildFragmentProgram(initial);
     tree.write("fragment.frag", solid("0.25, 0.0, 0.0"));
     tree.write("post.frag", solid("0.0, 0.5, 0.0"));
     tree.write("gather.frag", solid("0.0, 0.0, 0.75"));
@@ -62,7 +62,7 @@ class ShaderReloadGl : public ::testing::Test {
     headlessSetMilliseconds(milliseconds);
     headlessSetKeyDown(Key::Control, true);
     headlessSetKeyDown(Key::S, true);
-    reloadShaders(scene, post, gather);
+    reloadShaders(programs);
     headlessSetKeyDown(Key::Control, false);
     headlessSetKeyDown(Key::S, false);
     return headlessMessages().substr(shown);
@@ -71,10 +71,22 @@ class ShaderReloadGl : public ::testing::Test {
 
   ScratchShaderTree tree;
   std::uint32_t milliseconds = 100000;
-  GLuint scene = 0;
-  GLuint post = 0;
-  GLuint gather = 0;
+  GLuint programs[kShaderSourceCount] = {};
+  GLuint& scene = programs[kSceneSource];
+  GLuint& post = programs[kPostSource];
+  GLuint& gather = programs[kGatherSource];
 };
+
+// The build embeds the files that the shader table names, in slot order: the texts the programs
+// start from are the ones the reload reads back from the source tree.
+TEST(ShaderTable, EmbeddedTextsAreTheTableFilesInSlotOrder) {
+  for (int slot = 0; slot < kShaderSourceCount; ++slot) {
+    SCOPED_TRACE(kShaderTable[slot].file);
+    EXPECT_EQ(std::string(shaderSources[slot]), shaderSourceFile(kShaderTable[slot].file));
+    EXPECT_EQ(shaderFileSlot(kShaderTable[slot].file), slot);
+  }
+  EXPECT_EQ(shaderFileSlot("post.frag~"), -1);
+}
 
 TEST_F(ShaderReloadGl, AFileSavedWithCrLfBuildsLikeTheLfOne) {
   EXPECT_EQ(pressCtrlS(), "");

@@ -84,12 +84,12 @@ class SoundtrackPlaybackTest : public ::testing::Test {
 
     player.seek(player.lengthSeconds() - 0.1);
     const Clock::time_point nearEnd = Clock::now();
-    while (player.isBeforeEnd() && secondsSince(nearEnd) < 5) {
+    while (!player.isAtEnd(player.position()) && secondsSince(nearEnd) < 5) {
       std::this_thread::sleep_for(5ms);
       const double now = player.position();
       ASSERT_LE(now, player.lengthSeconds());
     }
-    EXPECT_FALSE(player.isBeforeEnd()) << "still playing 5 s after the last 0.1 s began";
+    EXPECT_TRUE(player.isAtEnd(player.position())) << "still playing 5 s after the last 0.1 s began";
     EXPECT_EQ(player.position(), player.lengthSeconds());
   }
 
@@ -121,7 +121,7 @@ TEST_F(SoundtrackPlaybackTest, OpenGivesPositionZeroAndTheFileLengthToTheMillise
     EXPECT_EQ(open(path), kSuccessLine);
     EXPECT_EQ(player.position(), 0.0);
     EXPECT_NEAR(player.lengthSeconds(), static_cast<double>(file.frames) / file.format.sampleRate, 0.0005);
-    EXPECT_TRUE(player.isBeforeEnd());
+    EXPECT_FALSE(player.isAtEnd(player.position()));
     player.release();
     // The header alone gives the same length, to the microsecond, without a graph.
     std::int64_t headerLength = 0;
@@ -178,7 +178,7 @@ TEST_F(SoundtrackPlaybackTest, SeekWhileStoppedMovesThereAndStaysStopped) {
   EXPECT_EQ(player.position(), 0.0);
   player.seek(99.0);
   EXPECT_EQ(player.position(), player.lengthSeconds());
-  EXPECT_FALSE(player.isBeforeEnd());
+  EXPECT_TRUE(player.isAtEnd(player.position()));
 }
 
 TEST_F(SoundtrackPlaybackTest, SeekWhileRunningMovesThereAndKeepsRunning) {
@@ -204,8 +204,8 @@ TEST_F(SoundtrackPlaybackTest, PlayingToTheEndGivesExactlyTheLength) {
   open(writeStereoTone("end.wav", 0.3));
   player.play();
   const Clock::time_point start = Clock::now();
-  while (player.isBeforeEnd() && secondsSince(start) < 10) std::this_thread::sleep_for(5ms);
-  EXPECT_FALSE(player.isBeforeEnd());
+  while (!player.isAtEnd(player.position()) && secondsSince(start) < 10) std::this_thread::sleep_for(5ms);
+  EXPECT_TRUE(player.isAtEnd(player.position()));
   // The frame loop's end test compares these two exactly.
   EXPECT_EQ(player.position(), player.lengthSeconds());
 
@@ -215,7 +215,7 @@ TEST_F(SoundtrackPlaybackTest, PlayingToTheEndGivesExactlyTheLength) {
   EXPECT_EQ(player.position(), player.lengthSeconds());
   const Clock::time_point rewound = Clock::now();
   player.seek(0.0);
-  EXPECT_TRUE(player.isBeforeEnd());
+  EXPECT_FALSE(player.isAtEnd(player.position()));
   std::this_thread::sleep_for(50ms);
   EXPECT_GT(player.position(), 0.0);
   EXPECT_LE(player.position(), secondsSince(rewound) + 0.01);
@@ -263,7 +263,7 @@ TEST_F(SoundtrackPlaybackTest, FilesThatCannotBePlayedFailAtOnceWithLengthZero) 
     player.seek(1.0);
     player.toggle();
     EXPECT_EQ(player.position(), 0.0);
-    EXPECT_FALSE(player.isBeforeEnd());
+    EXPECT_TRUE(player.isAtEnd(player.position()));
     player.release();
   }
 }

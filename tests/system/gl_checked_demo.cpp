@@ -40,6 +40,6 @@ int main() {
     if (step == StartStep::DisplayOpen) watchGlErrors();
   };
   if (!startDemo(pipeline, player, kSoundtrackFile, afterStep)) platformExit(1);
-  runFrameLoop(pipeline, player, [](Pipeline&, SoundtrackPlayer&) {});
+  runFrameLoop(pipeline, player);
   platformExit(0);
 }

@@ -1,18 +1,11 @@
-// A check of the SDL backend on a real X server, driven by sdl-keys.sh: the clock starts above the
-// shader reload's 500 ms debounce, and a key held down reads down on every query, not only on the
-// first after the press. Prints what it saw; exits 0 when both hold.
+// A check of the SDL backend on a real X server, driven by sdl-keys.sh: a key held down reads down
+// on every query, not only on the first after the press. Prints what it saw; exits 0 when it holds.
 #include <cstdio>
 
 #include "demo.h"
 
 int main() {
   if (!platformOpenDisplay(displayMode)) return 1;
-  const std::uint32_t start = platformMilliseconds();
-  std::printf("clock at start: %u ms\n", start);
-  if (start <= 500) {
-    std::printf("FAIL: a Ctrl+S now would fall inside the reload's debounce\n");
-    return 1;
-  }
   std::printf("ready\n");
   std::fflush(stdout);
 

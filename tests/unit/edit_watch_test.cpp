@@ -19,11 +19,11 @@ class EditWatch : public ::testing::Test {
   void SetUp() override {
     resetFakePlatform();
     resetShaderReload();
-    for (const char* name : {"fragment.frag", "post.frag", "gather.frag"}) tree.write(name, kShader);
+    for (const ShaderTableRow& row : kShaderTable) tree.write(row.file, kShader);
     fakePlatform().milliseconds = 5000;
-    pipeline.scene = 101;
-    pipeline.post = 102;
-    pipeline.gather = 103;
+    scene = 101;
+    post = 102;
+    gather = 103;
     ASSERT_TRUE(startShaderWatch(watch));
     EXPECT_EQ(fakePlatform().watchedFolders, std::vector<std::string>{kShaderFolder});
   }
@@ -37,6 +37,9 @@ class EditWatch : public ::testing::Test {
 
   ScratchShaderTree tree;
   Pipeline pipeline;
+  GLuint& scene = pipeline.programs[kSceneSource];
+  GLuint& post = pipeline.programs[kPostSource];
+  GLuint& gather = pipeline.programs[kGatherSource];
   ShaderWatch watch;
 };
 
@@ -49,17 +52,17 @@ TEST_F(EditWatch, SeveralWritesOfAFileGiveOneRebuildOfItsProgram) {
   EXPECT_EQ(builds(), 0) << "rebuilt before the writes settled";
   frame(60);
   EXPECT_EQ(builds(), 1);
-  EXPECT_NE(pipeline.post, 102u);
-  EXPECT_EQ(pipeline.scene, 101u);
-  EXPECT_EQ(pipeline.gather, 103u);
+  EXPECT_NE(post, 102u);
+  EXPECT_EQ(scene, 101u);
+  EXPECT_EQ(gather, 103u);
   frame(1000);
   EXPECT_EQ(builds(), 1) << "a settled save is rebuilt once";
 
   frame(16, {"gather.frag", "fragment.frag"});
   frame(kSaveSettleMilliseconds);
   EXPECT_EQ(builds(), 3);
-  EXPECT_NE(pipeline.scene, 101u);
-  EXPECT_NE(pipeline.gather, 103u);
+  EXPECT_NE(scene, 101u);
+  EXPECT_NE(gather, 103u);
   EXPECT_TRUE(fakePlatform().messageBoxes.empty());
   EXPECT_TRUE(fakePlatform().sleeps.empty()) << "a saved file needs no wait: it was closed";
 }
@@ -72,7 +75,7 @@ TEST_F(EditWatch, ABrokenSaveGoesToStandardErrorAndKeepsTheRunningProgram) {
   frame(kSaveSettleMilliseconds);
   const std::string printed = testing::internal::GetCapturedStderr();
   EXPECT_EQ(printed, "../src/shaders/post.frag:3:17: error: `colour' undeclared\n");
-  EXPECT_EQ(pipeline.post, 102u);
+  EXPECT_EQ(post, 102u);
   EXPECT_TRUE(fakePlatform().messageBoxes.empty());
   EXPECT_EQ(shaderError(), "../src/shaders/post.frag:3:17: error: `colour' undeclared");
   EXPECT_EQ(fakePlatform().glCalls["glDeleteShader"], fakePlatform().glCalls["glCreateShader"])
@@ -94,11 +97,11 @@ TEST_F(EditWatch, ABrokenSaveGoesToStandardErrorAndKeepsTheRunningProgram) {
   frame(kSaveSettleMilliseconds);
   EXPECT_EQ(testing::internal::GetCapturedStderr(),
             "../src/shaders/post.frag: error: does not compile (the driver gave no message)\n");
-  EXPECT_EQ(pipeline.post, 102u);
+  EXPECT_EQ(post, 102u);
 
   frame(16, {"post.frag"});
   frame(kSaveSettleMilliseconds);
-  EXPECT_NE(pipeline.post, 102u) << "a good save takes effect";
+  EXPECT_NE(post, 102u) << "a good save takes effect";
   EXPECT_EQ(shaderError(), "kyla: cannot read shader '../src/shaders/gather.frag': No such file or directory");
   tree.write("gather.frag", kShader);
   frame(16, {"gather.frag"});

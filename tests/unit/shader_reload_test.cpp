@@ -23,8 +23,7 @@ class ShaderReload : public ::testing::Test {
   void SetUp() override {
     resetFakePlatform();
     resetShaderReload();
-    for (const char* name : {"fragment.frag", "post.frag", "gather.frag"}) tree.write(name, kShader);
-    fakePlatform().milliseconds = 10000;
+    for (const ShaderTableRow& row : kShaderTable) tree.write(row.file, kShader);
   }
 
   int calls(const char* entry) { return fakePlatform().glCalls[entry]; }
@@ -34,10 +33,12 @@ class ShaderReload : public ::testing::Test {
   }
 
   ScratchShaderTree tree;
-  GLuint programs[3] = {101, 102, 103};
+  GLuint programs[kShaderSourceCount] = {101, 102, 103};
 };
 
-// One scripted session: each phase holds some keys and calls the reload every `every` ms.
+// One scripted session from the clock's start at 0 ms: each phase holds some keys and calls the
+// reload every `every` ms. The first Ctrl+S reloads although the clock has not yet run for the
+// debounce.
 TEST_F(ShaderReload, ReloadsOncePerPressWithA500MillisecondDebounce) {
   struct Phase {
     const char* what;
@@ -48,7 +49,7 @@ TEST_F(ShaderReload, ReloadsOncePerPressWithA500MillisecondDebounce) {
     int reloads;
   };
   const Phase timeline[] = {
-      {"first Ctrl+S after start, then held for 3 s", true, true, 50, 60, 1},
+      {"first Ctrl+S, 50 ms after the clock's start, then held for 3 s", true, true, 50, 60, 1},
       {"released for 300 ms", false, false, 50, 6, 0},
       {"pressed again 350 ms after the last sighting", true, true, 50, 2, 0},
       {"released for 600 ms", false, false, 100, 6, 0},
@@ -65,7 +66,7 @@ TEST_F(ShaderReload, ReloadsOncePerPressWithA500MillisecondDebounce) {
     holdKeys(phase.control, phase.s);
     for (int call = 0; call < phase.calls; ++call) {
       fakePlatform().milliseconds += phase.every;
-      reloadShaders(programs[0], programs[1], programs[2]);
+      reloadShaders(programs);
     }
     EXPECT_EQ(fakePlatform().sleeps.size() - sleepsBefore, static_cast<std::size_t>(phase.reloads));
     EXPECT_EQ(calls("glCreateShaderProgramv") - createsBefore, 3 * phase.reloads);
@@ -85,46 +86,45 @@ TEST_F(ShaderReload, KeepsTheRunningProgramOfAFileThatCannotBeUsed) {
   };
   const Case cases[] = {
       {"every file builds", [](const ScratchShaderTree&) {}, -1, nullptr},
-      {"post.frag is missing", [](const ScratchShaderTree& t) { t.remove("post.frag"); }, 1,
+      {"post.frag is missing", [](const ScratchShaderTree& t) { t.remove("post.frag"); }, kPostSource,
        "cannot read shader '../src/shaders/post.frag': No such file or directory"},
       {"gather.frag is a folder", [](const ScratchShaderTree& t) {
          t.remove("gather.frag");
          std::filesystem::create_directory(t.shaderPath("gather.frag"));
-       }, 2, "cannot read shader '../src/shaders/gather.frag': Is a directory"},
+       }, kGatherSource, "cannot read shader '../src/shaders/gather.frag': Is a directory"},
 #ifndef _WIN32
       // Opening a pipe that no one writes to would block the reload, and the frame loop, for ever.
       {"post.frag is a pipe without a writer", [](const ScratchShaderTree& t) {
          t.remove("post.frag");
          ASSERT_EQ(mkfifo(t.shaderPath("post.frag").c_str(), 0600), 0);
-       }, 1, "cannot read shader '../src/shaders/post.frag': not a regular file"},
+       }, kPostSource, "cannot read shader '../src/shaders/post.frag': not a regular file"},
 #endif
-      {"post.frag is empty", [](const ScratchShaderTree& t) { t.write("post.frag", ""); }, 1,
+      {"post.frag is empty", [](const ScratchShaderTree& t) { t.write("post.frag", ""); }, kPostSource,
        "cannot read shader '../src/shaders/post.frag': the file is empty"},
       // Cut at the NUL, the rest of this would compile: the file must be refused, not half-built.
       {"fragment.frag holds a NUL byte", [](const ScratchShaderTree& t) {
          t.write("fragment.frag", std::string(kShader) + std::string(1, '\0') + "junk");
-       }, 0, "cannot read shader '../src/shaders/fragment.frag': holds a NUL byte, not shader text"},
+       }, kSceneSource, "cannot read shader '../src/shaders/fragment.frag': holds a NUL byte, not shader text"},
       {"gather.frag is over the size limit", [](const ScratchShaderTree& t) {
          t.write("gather.frag", std::string(kShader) + std::string(kShaderFileLimit, ' '));
-       }, 2, "cannot read shader '../src/shaders/gather.frag': larger than 1024 KiB, more than any shader"},
+       }, kGatherSource, "cannot read shader '../src/shaders/gather.frag': larger than 1024 KiB, more than any shader"},
       {"fragment.frag does not compile", [](const ScratchShaderTree&) { fakePlatform().nextCompileFails = true; },
-       0, "../src/shaders/fragment.frag:1:1: error: syntax error"},
+       kSceneSource, "../src/shaders/fragment.frag:1:1: error: syntax error"},
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.what);
     ScratchShaderTree fresh;
-    for (const char* name : {"fragment.frag", "post.frag", "gather.frag"}) fresh.write(name, kShader);
+    for (const ShaderTableRow& row : kShaderTable) fresh.write(row.file, kShader);
     resetFakePlatform();
     resetShaderReload();
-    fakePlatform().milliseconds = 10000;
     c.arrange(fresh);
-    GLuint before[3] = {101, 102, 103};
-    GLuint after[3] = {101, 102, 103};
+    GLuint before[kShaderSourceCount] = {101, 102, 103};
+    GLuint after[kShaderSourceCount] = {101, 102, 103};
     holdKeys(true, true);
-    reloadShaders(after[0], after[1], after[2]);
+    reloadShaders(after);
 
-    const int replaced = c.keptSlot < 0 ? 3 : 2;
-    for (int slot = 0; slot < 3; ++slot) {
+    const int replaced = c.keptSlot < 0 ? kShaderSourceCount : kShaderSourceCount - 1;
+    for (int slot = 0; slot < kShaderSourceCount; ++slot) {
       if (slot == c.keptSlot)
         EXPECT_EQ(after[slot], before[slot]) << "slot " << slot;
       else

@@ -1,6 +1,7 @@
 // SoundtrackPlayer over the fake media graph: the calls it makes, in order, and what it reports.
 #include <gtest/gtest.h>
 
+#include <cmath>
 #include <string>
 #include <vector>
 
@@ -111,14 +112,16 @@ TEST_F(SoundtrackPlayerTest, ToggleFlipsBetweenRunningAndStopped) {
   EXPECT_FALSE(fakeMedia().running);
 }
 
-TEST_F(SoundtrackPlayerTest, IsBeforeEndTurnsFalseExactlyAtTheLength) {
+// The one end test of the demo's loop and the editor's transport.
+TEST_F(SoundtrackPlayerTest, IsAtEndFromExactlyTheLengthAndForNaN) {
   openTenSeconds();
   fakeMedia().position = kTenSeconds - 1;
-  EXPECT_TRUE(player.isBeforeEnd());
+  EXPECT_FALSE(player.isAtEnd(player.position()));
   fakeMedia().position = kTenSeconds;
-  EXPECT_FALSE(player.isBeforeEnd());
-  // It lets the graph settle before it reads.
-  EXPECT_EQ(fakeMedia().calls.front(), "wait");
+  EXPECT_TRUE(player.isAtEnd(player.position()));
+  EXPECT_TRUE(player.isAtEnd(10.5));
+  EXPECT_TRUE(player.isAtEnd(std::nan("")));
+  EXPECT_FALSE(player.isAtEnd(-1.0));
 }
 
 TEST_F(SoundtrackPlayerTest, PositionIsReadFromTheGraphEachTime) {

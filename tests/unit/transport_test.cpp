@@ -7,8 +7,8 @@
 #include <cstdint>
 #include <string>
 
-#include "demo.h"
 #include "edit_frame.h"
+#include "edit_view.h"
 #include "fakes/fake_media.h"
 #include "fakes/fake_platform.h"
 
@@ -84,19 +84,17 @@ TEST_F(EditTransport, KeysActOncePerPress) {
   EXPECT_EQ(fakeMedia().position, 20 * kUnitsPerSecond);
 }
 
-// The demo ends at the soundtrack's end; the editing build pauses there once and keeps drawing
+// The demo ends at the soundtrack's end; kyla-edit's loop pauses there once and keeps drawing
 // until Escape, and Left then plays on from 5 s before the end.
 TEST_F(EditTransport, EditingLoopPausesAtTheEndAndRunsUntilEscape) {
   Pipeline pipeline;
+  EditView view;
   player.play();
   fakeMedia().position = kLengthSeconds * kUnitsPerSecond;
   const std::ptrdiff_t stopsBefore = count("stop");
 
-  int frames = 0;
-  runFrameLoop(pipeline, player, [&](Pipeline& p, SoundtrackPlayer& s) {
-    editFrame(transport, watch, p, s);
-    if (++frames == 5) fakePlatform().keysDown[static_cast<int>(Key::Escape)] = true;
-  }, AtSoundtrackEnd::KeepRunning);
+  fakePlatform().escapeFromSwap = 5;
+  runEditLoop(view, transport, watch, pipeline, player);
 
   EXPECT_EQ(fakePlatform().swaps, 5u);
   EXPECT_EQ(count("stop") - stopsBefore, 1) << "paused once on reaching the end";

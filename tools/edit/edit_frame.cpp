@@ -58,7 +58,7 @@ void applyTransport(Transport& transport, SoundtrackPlayer& player) {
     player.seek(transport.loopA);
     position = player.position();
   }
-  const bool atEnd = !(player.lengthSeconds() > position);
+  const bool atEnd = player.isAtEnd(position);
   if (atEnd && !transport.wasAtEnd) player.stop();
   transport.wasAtEnd = atEnd;
 }
@@ -82,16 +82,15 @@ void reloadChangedShaders(ShaderWatch& watch, Pipeline& pipeline) {
   for (bool changed : watch.changed) pending |= changed;
   // Unsigned: a clock that wrapped still gives the time since the change.
   if (!pending || now - watch.lastChangeAt < kSaveSettleMilliseconds) return;
-  GLuint* programs[kShaderSourceCount] = {&pipeline.scene, &pipeline.post, &pipeline.gather};
   for (int slot = 0; slot < kShaderSourceCount; ++slot) {
     if (!watch.changed[slot]) continue;
     watch.changed[slot] = false;
-    reloadShaderFile(static_cast<ShaderSlot>(slot), *programs[slot]);
+    reloadShaderFile(static_cast<ShaderSlot>(slot), pipeline.programs[slot]);
   }
 }
 
 void editFrame(Transport& transport, ShaderWatch& watch, Pipeline& pipeline, SoundtrackPlayer& player) {
   reloadChangedShaders(watch, pipeline);
-  reloadShaders(pipeline.scene, pipeline.post, pipeline.gather);
+  reloadShaders(pipeline.programs);
   applyTransport(transport, player);
 }

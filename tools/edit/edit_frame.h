@@ -37,7 +37,7 @@ struct Transport {
 // Shader files reported changed by the folder watch, waiting for the saves to settle.
 struct ShaderWatch {
   bool on = false;
-  bool changed[kShaderSourceCount] = {};  // by shader slot: fragment.frag, post.frag, gather.frag
+  bool changed[kShaderSourceCount] = {};  // by shader slot
   std::uint32_t lastChangeAt = 0;         // platform milliseconds of the latest change seen
 };
 

@@ -4,7 +4,7 @@
 #include <cmath>
 #include <cstdio>
 
-#include "frame_time.h"
+#include "demo.h"
 #include "overlay_font.h"
 #include "platform/platform.h"
 #include "shader_reload.h"
@@ -151,11 +151,7 @@ void setUpEditView(EditView& view, Pipeline& pipeline, bool windowed) {
 double drawEditFrame(EditView& view, Pipeline& pipeline, SoundtrackPlayer& player, const Transport& transport) {
   // The passes draw the whole 1920x1080 frame whatever the window's size.
   glViewport(0, 0, kWidth, kHeight);
-  double t = 0;
-  drawFrame(pipeline, [&] {
-    t = player.position();
-    return frameMilliseconds(t);
-  });
+  const double t = drawFrameAtPlayerPosition(pipeline, player);
   const std::uint32_t now = platformMilliseconds();
   view.frameMilliseconds = static_cast<double>(now - view.lastFrameAt);
   view.lastFrameAt = now;
@@ -164,4 +160,14 @@ double drawEditFrame(EditView& view, Pipeline& pipeline, SoundtrackPlayer& playe
                                        : "");
   presentFrame(pipeline);
   return t;
+}
+
+void runEditLoop(EditView& view, Transport& transport, ShaderWatch& watch, Pipeline& pipeline,
+                 SoundtrackPlayer& player) {
+  for (;;) {
+    platformPollEvent();
+    editFrame(transport, watch, pipeline, player);
+    drawEditFrame(view, pipeline, player, transport);
+    if (platformKeyDown(Key::Escape)) return;
+  }
 }

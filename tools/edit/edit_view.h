@@ -44,3 +44,8 @@ void setUpEditView(EditView& view, Pipeline& pipeline, bool windowed);
 // Draws a frame at the player's position, shows it in the window with the overlay when it is
 // on, and presents it. Returns the position drawn.
 double drawEditFrame(EditView& view, Pipeline& pipeline, SoundtrackPlayer& player, const Transport& transport);
+
+// kyla-edit's frame loop: the editing work (editFrame), then the frame, until Escape is down. Unlike
+// the demo's loop it does not end at the soundtrack's end, where the transport pauses.
+void runEditLoop(EditView& view, Transport& transport, ShaderWatch& watch, Pipeline& pipeline,
+                 SoundtrackPlayer& player);

@@ -109,11 +109,6 @@ int main(int argc, char** argv) {
   if (watchFiles && folderThere) startShaderWatch(watch);
   setUpEditView(view, pipeline, windowed);
   transport.overlay = windowed;
-  for (;;) {
-    platformPollEvent();
-    editFrame(transport, watch, pipeline, player);
-    drawEditFrame(view, pipeline, player, transport);
-    if (platformKeyDown(Key::Escape)) break;
-  }
+  runEditLoop(view, transport, watch, pipeline, player);
   platformExit(0);
 }

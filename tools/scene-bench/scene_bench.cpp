@@ -110,10 +110,11 @@ int main(int argc, char** argv) {
   Pipeline pipeline;
   setUpPipeline(pipeline, shaderSources);
   // Built again on its own to time it: the scene program is the one that costs.
-  gl::DeleteProgram(pipeline.scene);
+  GLuint& sceneProgram = pipeline.programs[kSceneSource];
+  gl::DeleteProgram(sceneProgram);
   const auto buildStart = std::chrono::steady_clock::now();
-  pipeline.scene = buildProgram(shaderSources[kSceneSource], "scene program");
-  if (!pipeline.scene) return 1;
+  sceneProgram = buildProgram(shaderSources[kSceneSource], "scene program");
+  if (!sceneProgram) return 1;
   std::printf("scene program build: %.0f ms\n", millisecondsSince(buildStart));
 
   // Every frame after the first finds the gather target on unit 2; one post pass puts it there.
@@ -138,7 +139,7 @@ int main(int argc, char** argv) {
   if (!counter) return 1;
   // The same schedule with the counting program drawing into the float target.
   Pipeline counting = pipeline;
-  counting.scene = counter;
+  counting.programs[kSceneSource] = counter;
   counting.framebuffers[counting.parity] = makeCountTarget();
   std::vector<float> pixels(static_cast<std::size_t>(kWidth) * kHeight * 4);
   std::printf("\nscene() evaluations per pixel:\n");

@@ -49,5 +49,5 @@ int main() {
       badParameter("warmup", frames, "a number of frames from 0 to 1000");
     drawStill(us, warmup);
   }
-  runDemo([](Pipeline&, SoundtrackPlayer&) {});
+  runDemo();
 }
