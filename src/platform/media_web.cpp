@@ -20,7 +20,6 @@
 // back while they wait (ASYNCIFY).
 #include <emscripten.h>
 
-#include <cmath>
 #include <new>
 
 #include "platform/media.h"
@@ -180,12 +179,6 @@ MediaResult renderResult(int answer) {
   }
 }
 
-double toSeconds(std::int64_t units) { return static_cast<double>(units) / static_cast<double>(kMediaUnitsPerSecond); }
-
-std::int64_t toUnits(double seconds) {
-  return std::llround(seconds * static_cast<double>(kMediaUnitsPerSecond));
-}
-
 }  // namespace
 
 MediaGraph* mediaCreateGraph() {
@@ -225,21 +218,21 @@ MediaResult mediaWaitForState(MediaGraph* graph) {
   return graph && jsHasBuffer(graph->id) ? kMediaOk : kMediaNotReady;
 }
 
-MediaResult mediaGetLength(MediaGraph* graph, std::int64_t* length) {
+MediaResult mediaGetLength(MediaGraph* graph, double* seconds) {
   if (!graph || !jsHasBuffer(graph->id)) return kMediaNotReady;
-  *length = toUnits(jsLength(graph->id));
+  *seconds = jsLength(graph->id);
   return kMediaOk;
 }
 
-MediaResult mediaGetPosition(MediaGraph* graph, std::int64_t* position) {
+MediaResult mediaGetPosition(MediaGraph* graph, double* seconds) {
   if (!graph || !jsHasBuffer(graph->id)) return kMediaNotReady;
-  *position = toUnits(jsPosition(graph->id));
+  *seconds = jsPosition(graph->id);
   return kMediaOk;
 }
 
-MediaResult mediaSetPosition(MediaGraph* graph, std::int64_t position) {
+MediaResult mediaSetPosition(MediaGraph* graph, double seconds) {
   if (!graph || !jsHasBuffer(graph->id)) return kMediaNotReady;
-  jsSetPosition(graph->id, toSeconds(position));
+  jsSetPosition(graph->id, seconds);
   return kMediaOk;
 }
 
