@@ -12,8 +12,8 @@
 // key: the first run waits for the page's Module.userStarted (a promise that the page resolves on
 // its start gesture) when the page gives one.
 //
-// Every position read is kept in Module.positionsRead, for scripts that check a run: the demo
-// reads one per frame (60 s at 60 frames per second are 3600 numbers).
+// For scripts that check a run, every position read is added to Module.positionsRead when the page
+// gives one (an array, in its test mode): the demo reads one per frame. Otherwise nothing is kept.
 //
 // The graphs live on the JavaScript side in Module.kylaMedia, indexed by the number that the C++
 // graph holds. Calls that wait (fetching and decoding, the first run) give the browser its thread
@@ -150,7 +150,7 @@ EM_JS(double, jsLength, (int id), { return Module.kylaMedia.graphs[id].buffer.du
 
 EM_JS(double, jsPosition, (int id), {
   const position = Module.kylaMedia.position(Module.kylaMedia.graphs[id]);
-  (Module.positionsRead = Module.positionsRead || []).push(position);
+  if (Module.positionsRead) Module.positionsRead.push(position);
   return position;
 });
 
