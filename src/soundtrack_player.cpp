@@ -4,7 +4,6 @@
 #include <cstdio>
 
 namespace {
-constexpr auto kUnitsPerSecond = static_cast<double>(kMediaUnitsPerSecond);
 // Asks for a level below the media layer's range (kMediaVolumeSilence is -10000): the layer
 // refuses it and the soundtrack keeps playing at full volume. Out of range on purpose: the demo
 // has always made this request and played at full volume, and "correcting" it to a level in range
@@ -22,9 +21,8 @@ MediaResult SoundtrackPlayer::open(const char* fileName) {
   std::fputs(rendered == kMediaOk ? "Song succesfully rendered!\n" : "mp3 rendering failed :(\n", stdout);
   std::fflush(stdout);
 
-  std::int64_t length = 0;
-  mediaGetLength(graph, &length);
-  duration = static_cast<double>(length) / kUnitsPerSecond;
+  duration = 0;
+  mediaGetLength(graph, &duration);
   mediaSetPosition(graph, 0);
   stop();
   return rendered;
@@ -48,18 +46,17 @@ int SoundtrackPlayer::toggle() {
 }
 
 int SoundtrackPlayer::seek(double seconds) {
-  const double s = std::max(0.0, std::min(duration, seconds));
-  const auto units = static_cast<std::int64_t>(s * kUnitsPerSecond);
+  const double clamped = std::max(0.0, std::min(duration, seconds));
   if (playing) mediaStop(graph);
-  mediaSetPosition(graph, units);
+  mediaSetPosition(graph, clamped);
   if (playing) mediaRun(graph);
   return 0;
 }
 
 double SoundtrackPlayer::position() {
-  std::int64_t units = 0;
-  mediaGetPosition(graph, &units);
-  return static_cast<double>(units) / kUnitsPerSecond;
+  double seconds = 0;
+  mediaGetPosition(graph, &seconds);
+  return seconds;
 }
 
 void SoundtrackPlayer::release() {

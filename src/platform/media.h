@@ -3,7 +3,8 @@
 // volume request. How the platform's graph is built (interfaces, references, its own time format
 // and name encoding) stays inside the backend.
 //
-// Times are media time: 64-bit counts of 1/kMediaUnitsPerSecond seconds. File names are UTF-8.
+// Times are seconds from the file's start, as doubles: the demo's own unit, which each backend
+// converts to its platform's at its edge. File names are UTF-8.
 // Results are 0 for success and negative values for failures that mediaDescribeResult() puts
 // into words; a backend maps its own codes onto these.
 //
@@ -13,12 +14,8 @@
 #pragma once
 
 #include <cmath>
-#include <cstdint>
 
 struct MediaGraph;
-
-// Media time units per second: 100-nanosecond units.
-inline constexpr std::int64_t kMediaUnitsPerSecond = 10'000'000;
 
 using MediaResult = long;
 inline constexpr MediaResult kMediaOk = 0;
@@ -47,9 +44,9 @@ MediaResult mediaRun(MediaGraph* graph);
 MediaResult mediaStop(MediaGraph* graph);  // pauses; the position is kept
 MediaResult mediaWaitForState(MediaGraph* graph);  // waits until a state change has settled
 
-MediaResult mediaGetLength(MediaGraph* graph, std::int64_t* length);
-MediaResult mediaGetPosition(MediaGraph* graph, std::int64_t* position);
-MediaResult mediaSetPosition(MediaGraph* graph, std::int64_t position);  // absolute; the end is kept
+MediaResult mediaGetLength(MediaGraph* graph, double* seconds);
+MediaResult mediaGetPosition(MediaGraph* graph, double* seconds);
+MediaResult mediaSetPosition(MediaGraph* graph, double seconds);  // absolute; the end is kept
 
 // Volume in hundredths of a decibel, kMediaVolumeSilence to kMediaVolumeFull; outside that range
 // the request is refused with kMediaInvalidArg and the volume stays as it was. May come before the

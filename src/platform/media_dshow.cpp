@@ -1,7 +1,7 @@
 // Media backend over DirectShow: a COM filter graph per MediaGraph, reached through
 // IGraphBuilder (held until the file is rendered, then released as the player has no more use
-// for it), IMediaControl, IMediaSeeking (set to TIME_FORMAT_MEDIA_TIME, the 100-ns units of
-// media.h) and IBasicAudio.
+// for it), IMediaControl, IMediaSeeking (set to TIME_FORMAT_MEDIA_TIME, counts of 100 ns, which
+// are turned into media.h's seconds here and nowhere else) and IBasicAudio.
 //
 // Each graph initialises COM for its thread when it is created and uninitialises it when it is
 // destroyed. Graphs still alive when the process exits are stopped and released by an exit
@@ -18,6 +18,7 @@
 #include <dshow.h>
 
 #include <algorithm>
+#include <cmath>
 #include <cstdlib>
 #include <string>
 #include <vector>
@@ -105,13 +106,16 @@ MediaResult fromRenderResult(HRESULT hr, const wchar_t* fileName) {
                                                                                          : result;
 }
 
-// Reads one media time (length or position); *time is left as it was when the graph has none.
+// DirectShow's media time: counts of 100 ns.
+constexpr double kMediaTimePerSecond = 10'000'000.0;
+
+// Reads one time (length or position) in seconds; *seconds is left as it was when the graph has none.
 MediaResult readTime(MediaGraph* graph, HRESULT (STDMETHODCALLTYPE IMediaSeeking::*read)(LONGLONG*),
-                     std::int64_t* time) {
+                     double* seconds) {
   if (!graph || !graph->seeking) return kMediaNoPlayback;
   LONGLONG value = 0;
   const HRESULT hr = (graph->seeking->*read)(&value);
-  if (SUCCEEDED(hr)) *time = value;
+  if (SUCCEEDED(hr)) *seconds = static_cast<double>(value) / kMediaTimePerSecond;
   return fromHresult(hr);
 }
 
@@ -165,17 +169,18 @@ MediaResult mediaWaitForState(MediaGraph* graph) {
   return graph && graph->control ? fromHresult(graph->control->GetState(INFINITE, &state)) : kMediaNoPlayback;
 }
 
-MediaResult mediaGetLength(MediaGraph* graph, std::int64_t* length) {
-  return readTime(graph, &IMediaSeeking::GetDuration, length);
+MediaResult mediaGetLength(MediaGraph* graph, double* seconds) {
+  return readTime(graph, &IMediaSeeking::GetDuration, seconds);
 }
 
-MediaResult mediaGetPosition(MediaGraph* graph, std::int64_t* position) {
-  return readTime(graph, &IMediaSeeking::GetCurrentPosition, position);
+MediaResult mediaGetPosition(MediaGraph* graph, double* seconds) {
+  return readTime(graph, &IMediaSeeking::GetCurrentPosition, seconds);
 }
 
-MediaResult mediaSetPosition(MediaGraph* graph, std::int64_t position) {
+// To the nearest unit of media time, so that a seek to a whole millisecond lands on it.
+MediaResult mediaSetPosition(MediaGraph* graph, double seconds) {
   if (!graph || !graph->seeking) return kMediaNoPlayback;
-  LONGLONG current = position;
+  LONGLONG current = std::llround(seconds * kMediaTimePerSecond);
   return fromHresult(
       graph->seeking->SetPositions(&current, AM_SEEKING_AbsolutePositioning, nullptr, AM_SEEKING_NoPositioning));
 }

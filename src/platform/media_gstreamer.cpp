@@ -32,9 +32,10 @@ struct MediaGraph {
   GstElement* playbin = nullptr;  // null when the playback plugins are missing
   bool ready = false;             // a file is rendered and prerolled
   bool ended = false;             // the stream has played to its end since the last seek
-  std::int64_t length = 0;        // media time
-  std::int64_t lastPosition = 0;  // media time; answers when the sink cannot be queried
-  std::int64_t segmentStart = 0;  // media time; where the last seek (or the render) put playback
+  // In GStreamer's nanoseconds; seconds only at the layer's functions.
+  std::int64_t length = 0;
+  std::int64_t lastPosition = 0;  // answers when the sink cannot be queried
+  std::int64_t segmentStart = 0;  // where the last seek (or the render) put playback
 };
 
 namespace {
@@ -42,7 +43,6 @@ constexpr GstClockTime kPrerollTimeout = 5 * GST_SECOND;
 constexpr GstClockTime kSettleTimeout = 5 * GST_SECOND;
 // Decoding a soundtrack of minutes to find its length takes well under a second.
 constexpr GstClockTime kDecodeTimeout = 10 * GST_SECOND;
-constexpr auto kNanosecondsPerUnit = static_cast<std::int64_t>(GST_SECOND) / kMediaUnitsPerSecond;
 // playbin's GstPlayFlags: audio, with a volume element of its own so that any sink honours it.
 constexpr guint kPlayFlagAudio = 1u << 1;
 constexpr guint kPlayFlagSoftVolume = 1u << 4;
@@ -227,7 +227,7 @@ MediaResult prerollFile(MediaGraph& graph, const std::string& path) {
   g_free(uri);
   if (result != kMediaOk) return result;
   if (nanoseconds < 0) return kMediaNotAudio;
-  graph.length = nanoseconds / kNanosecondsPerUnit;
+  graph.length = nanoseconds;
   return kMediaOk;
 }
 
@@ -250,6 +250,17 @@ GstElement* findClockingSink(GstElement* element) {
 
 // The graph, when a file has been rendered into it.
 MediaGraph* readyGraph(MediaGraph* graph) { return graph && graph->ready ? graph : nullptr; }
+
+constexpr auto kNanosecondsPerSecond = static_cast<double>(GST_SECOND);
+
+double toSeconds(std::int64_t nanoseconds) { return static_cast<double>(nanoseconds) / kNanosecondsPerSecond; }
+
+// The nanosecond nearest to a time in seconds, within [0, length]; NaN is the start.
+std::int64_t toNanosecondsWithin(double seconds, std::int64_t length) {
+  const double nanoseconds = seconds * kNanosecondsPerSecond;
+  if (!(nanoseconds > 0)) return 0;
+  return nanoseconds < static_cast<double>(length) ? static_cast<std::int64_t>(std::llround(nanoseconds)) : length;
+}
 }  // namespace
 
 MediaGraph* mediaCreateGraph() {
@@ -317,16 +328,16 @@ MediaResult mediaStop(MediaGraph* graph) {
 
 MediaResult mediaWaitForState(MediaGraph* graph) { return readyGraph(graph) ? waitUntilSettled(*graph) : kMediaOk; }
 
-MediaResult mediaGetLength(MediaGraph* graph, std::int64_t* length) {
-  if (!graph || !length) return kMediaInvalidArg;
-  *length = graph->length;
+MediaResult mediaGetLength(MediaGraph* graph, double* seconds) {
+  if (!graph || !seconds) return kMediaInvalidArg;
+  *seconds = toSeconds(graph->length);
   return kMediaOk;
 }
 
-MediaResult mediaGetPosition(MediaGraph* graph, std::int64_t* position) {
-  if (!graph || !position) return kMediaInvalidArg;
+MediaResult mediaGetPosition(MediaGraph* graph, double* seconds) {
+  if (!graph || !seconds) return kMediaInvalidArg;
   if (!readyGraph(graph)) {
-    *position = 0;
+    *seconds = 0;
     return kMediaOk;
   }
   readBus(*graph);
@@ -334,19 +345,19 @@ MediaResult mediaGetPosition(MediaGraph* graph, std::int64_t* position) {
   if (graph->ended) {
     graph->lastPosition = graph->length;
   } else if (gst_element_query_position(graph->playbin, GST_FORMAT_TIME, &nanoseconds)) {
-    graph->lastPosition = std::clamp<std::int64_t>(nanoseconds / kNanosecondsPerUnit, 0, graph->length);
+    graph->lastPosition = std::clamp<std::int64_t>(nanoseconds, 0, graph->length);
   }
-  *position = graph->lastPosition;
+  *seconds = toSeconds(graph->lastPosition);
   return kMediaOk;
 }
 
-MediaResult mediaSetPosition(MediaGraph* graph, std::int64_t position) {
+MediaResult mediaSetPosition(MediaGraph* graph, double seconds) {
   if (!readyGraph(graph)) return kMediaNotReady;
-  const std::int64_t target = std::clamp<std::int64_t>(position, 0, graph->length);
+  const std::int64_t target = toNanosecondsWithin(seconds, graph->length);
   readBus(*graph);  // an end reached before this seek belongs to the old position
   if (!gst_element_seek_simple(graph->playbin, GST_FORMAT_TIME,
                                GstSeekFlags(GST_SEEK_FLAG_FLUSH | GST_SEEK_FLAG_ACCURATE),
-                               target * kNanosecondsPerUnit))
+                               target))
     return kMediaInvalidArg;
   graph->ended = false;
   graph->lastPosition = target;
@@ -360,8 +371,8 @@ MediaResult mediaPutVolume(MediaGraph* graph, long volume) {
   return kMediaOk;
 }
 
-MediaResult mediaGetPlayedPosition(MediaGraph* graph, std::int64_t* position) {
-  if (!graph || !position) return kMediaInvalidArg;
+MediaResult mediaGetPlayedPosition(MediaGraph* graph, double* seconds) {
+  if (!graph || !seconds) return kMediaInvalidArg;
   if (!readyGraph(graph)) return kMediaNotReady;
   GstElement* bin = nullptr;
   g_object_get(graph->playbin, "audio-sink", &bin, nullptr);
@@ -378,7 +389,7 @@ MediaResult mediaGetPlayedPosition(MediaGraph* graph, std::int64_t* position) {
     const auto running = static_cast<std::int64_t>(gst_clock_get_time(sinkClock)) -
                          static_cast<std::int64_t>(gst_element_get_base_time(graph->playbin)) -
                          static_cast<std::int64_t>(latency);
-    *position = std::clamp<std::int64_t>(graph->segmentStart + running / kNanosecondsPerUnit, 0, graph->length);
+    *seconds = toSeconds(std::clamp<std::int64_t>(graph->segmentStart + running, 0, graph->length));
     result = kMediaOk;
   }
   if (sinkClock) gst_object_unref(sinkClock);

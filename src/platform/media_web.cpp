@@ -12,15 +12,14 @@
 // key: the first run waits for the page's Module.userStarted (a promise that the page resolves on
 // its start gesture) when the page gives one.
 //
-// Every position read is kept in Module.positionsRead, for scripts that check a run: the demo
-// reads one per frame (60 s at 60 frames per second are 3600 numbers).
+// For scripts that check a run, every position read is added to Module.positionsRead when the page
+// gives one (an array, in its test mode): the demo reads one per frame. Otherwise nothing is kept.
 //
 // The graphs live on the JavaScript side in Module.kylaMedia, indexed by the number that the C++
 // graph holds. Calls that wait (fetching and decoding, the first run) give the browser its thread
 // back while they wait (ASYNCIFY).
 #include <emscripten.h>
 
-#include <cmath>
 #include <new>
 
 #include "platform/media.h"
@@ -151,7 +150,7 @@ EM_JS(double, jsLength, (int id), { return Module.kylaMedia.graphs[id].buffer.du
 
 EM_JS(double, jsPosition, (int id), {
   const position = Module.kylaMedia.position(Module.kylaMedia.graphs[id]);
-  (Module.positionsRead = Module.positionsRead || []).push(position);
+  if (Module.positionsRead) Module.positionsRead.push(position);
   return position;
 });
 
@@ -178,12 +177,6 @@ MediaResult renderResult(int answer) {
     case 403: return kMediaAccessDenied;
     default: return answer > 0 ? -answer : answer;  // any other HTTP status, negated: a failure of the graph
   }
-}
-
-double toSeconds(std::int64_t units) { return static_cast<double>(units) / static_cast<double>(kMediaUnitsPerSecond); }
-
-std::int64_t toUnits(double seconds) {
-  return std::llround(seconds * static_cast<double>(kMediaUnitsPerSecond));
 }
 
 }  // namespace
@@ -225,21 +218,21 @@ MediaResult mediaWaitForState(MediaGraph* graph) {
   return graph && jsHasBuffer(graph->id) ? kMediaOk : kMediaNotReady;
 }
 
-MediaResult mediaGetLength(MediaGraph* graph, std::int64_t* length) {
+MediaResult mediaGetLength(MediaGraph* graph, double* seconds) {
   if (!graph || !jsHasBuffer(graph->id)) return kMediaNotReady;
-  *length = toUnits(jsLength(graph->id));
+  *seconds = jsLength(graph->id);
   return kMediaOk;
 }
 
-MediaResult mediaGetPosition(MediaGraph* graph, std::int64_t* position) {
+MediaResult mediaGetPosition(MediaGraph* graph, double* seconds) {
   if (!graph || !jsHasBuffer(graph->id)) return kMediaNotReady;
-  *position = toUnits(jsPosition(graph->id));
+  *seconds = jsPosition(graph->id);
   return kMediaOk;
 }
 
-MediaResult mediaSetPosition(MediaGraph* graph, std::int64_t position) {
+MediaResult mediaSetPosition(MediaGraph* graph, double seconds) {
   if (!graph || !jsHasBuffer(graph->id)) return kMediaNotReady;
-  jsSetPosition(graph->id, toSeconds(position));
+  jsSetPosition(graph->id, seconds);
   return kMediaOk;
 }
 

@@ -327,7 +327,7 @@ void main() {
   vec2 v = -1.0 + 2.0 * uv;
   v.x *= 1920.0 / 1080.0;
 
-  // The camera glides over the houses for 60 s, then rests.
+  // The camera glides over the houses for 60 s, then rests (src/timeline.h: kCameraAtRest).
   vec3 ro = vec3(3.0 * smoothstep(10.0, 30.0, time), 20.0 - 16.0 * smoothstep(0.0, 60.0, time),
                  -10.0 + 30.0 * smoothstep(0.0, 60.0, time));
   vec3 rt = vec3(3.0 - 3.0 * smoothstep(0.0, 30.0, time), 10.0 - 6.0 * smoothstep(0.0, 60.0, time), 0);

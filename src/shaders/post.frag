@@ -8,15 +8,29 @@ const vec2 R = vec2(1920, 1080);
 
 const float kertoimet[4] = float[4](0.1531, 0.12245, 0.0918, 0.051);
 
+// The timeline's windows, in seconds (the fade in runs from 0). The host's copy of these marks is
+// src/timeline.h; tests/gl/timeline_test.cpp fails when the two drift apart.
+const float FADE_IN_END = 14.0;
+const float ABERRATION_START = 40.0;
+const float FADE_OUT_START = 50.0;
+const float FADE_OUT_END = 58.0;
+const float ABERRATION_FULL = 60.0;
+
+// Factors of the colour: rising from 0 to 1 over the fade in, falling from 1 to 0 over the fade out.
+float fadeIn() { return smoothstep(0.0, FADE_IN_END, time); }
+float fadeOut() { return 1.0 - smoothstep(FADE_OUT_START, FADE_OUT_END, time); }
+
+// The aberration's strength: 4, growing to 24 over its window.
+float aberrationStrength() { return 4.0 + 20.0 * smoothstep(ABERRATION_START, ABERRATION_FULL, time); }
+
 // Chromatic aberration: 22 samples of the gather image along the ray from the screen centre
 // through u (in [-1, 1]), each channel zooming in at its own rate, so blue smears furthest.
-// The strength canim grows from 40 s to 60 s.
 vec3 ca(vec2 u) {
   vec3 c = vec3(0.0);
   float rf = 1.0;
   float gf = 1.0;
   float bf = 1.0;
-  float canim = 4.0 + 20.0 * smoothstep(40.0, 60.0, time);
+  float canim = aberrationStrength();
   for (int j = 0; j < 22; j++) {
     c.r += texture(o, 0.5 + 0.5 * u * rf).r;
     c.g += texture(o, 0.5 + 0.5 * u * gf).g;
@@ -43,9 +57,9 @@ void main() {
   i += texture(oo, uv);
   i += vec4(ca(-1.0 + 2.0 * uv), 1.0);
 
-  i.rgb *= smoothstep(0.0, 14.0, time);
-  if (time >= 50.0) {
-    i.rgb *= 1.0 - smoothstep(50.0, 58.0, time);
+  i.rgb *= fadeIn();
+  if (time >= FADE_OUT_START) {
+    i.rgb *= fadeOut();
   }
 
   // Vignette: 1 at the centre, falling towards 0 at x = 0.8 (never reached on screen). This is

@@ -1,6 +1,7 @@
 // A media graph that plays nothing: it records calls and answers from the test's script.
 #include "fakes/fake_media.h"
 
+#include <charconv>
 #include <string>
 
 struct MediaGraph {};
@@ -14,6 +15,11 @@ void record(std::string call) { state.calls.push_back(std::move(call)); }
 
 FakeMedia& fakeMedia() { return state; }
 void resetFakeMedia() { state = FakeMedia{}; }
+
+std::string seekCall(double seconds) {
+  char text[32];
+  return "seek " + std::string(text, std::to_chars(text, text + sizeof text, seconds).ptr);
+}
 
 MediaGraph* mediaCreateGraph() {
   ++state.liveGraphs;
@@ -43,21 +49,21 @@ MediaResult mediaWaitForState(MediaGraph*) {
   record("wait");
   return kMediaOk;
 }
-MediaResult mediaGetLength(MediaGraph*, std::int64_t* length) {
-  *length = state.duration;
+MediaResult mediaGetLength(MediaGraph*, double* seconds) {
+  *seconds = state.duration;
   return kMediaOk;
 }
-MediaResult mediaGetPosition(MediaGraph*, std::int64_t* position) {
+MediaResult mediaGetPosition(MediaGraph*, double* seconds) {
   if (!state.positionScript.empty()) {
     state.position = state.positionScript.front();
     state.positionScript.pop_front();
   }
-  *position = state.position;
+  *seconds = state.position;
   return kMediaOk;
 }
-MediaResult mediaSetPosition(MediaGraph*, std::int64_t position) {
-  record("seek " + std::to_string(position));
-  state.position = position;
+MediaResult mediaSetPosition(MediaGraph*, double seconds) {
+  record(seekCall(seconds));
+  state.position = seconds;
   return kMediaOk;
 }
 MediaResult mediaPutVolume(MediaGraph*, long volume) {

@@ -2,7 +2,6 @@
 // calls made on it and reports the length and positions the test sets.
 #pragma once
 
-#include <cstdint>
 #include <deque>
 #include <string>
 #include <vector>
@@ -11,14 +10,16 @@
 
 struct FakeMedia {
   MediaResult renderResult = kMediaOk;
-  std::int64_t duration = 0;       // media time units
-  std::int64_t position = 0;       // what the next position query reports when no script is left
-  std::deque<std::int64_t> positionScript;  // consumed one per position query, before `position`
+  double duration = 0;             // seconds
+  double position = 0;             // what the next position query reports when no script is left
+  std::deque<double> positionScript;  // consumed one per position query, before `position`
   bool running = false;
   long volume = 0;                 // last accepted volume
-  std::vector<std::string> calls;  // "run", "stop", "seek <units>", "volume <v>", "render", ...
+  std::vector<std::string> calls;  // "run", "stop", seekCall(seconds), "volume <v>", "render", ...
   int liveGraphs = 0;              // created and not yet destroyed
 };
 
 FakeMedia& fakeMedia();
 void resetFakeMedia();
+// The call a seek records: "seek " and the seconds in their shortest exact form, such as "seek 2.5".
+std::string seekCall(double seconds);

@@ -117,9 +117,9 @@ class FrameLoop : public ::testing::Test {
 
   // Opens the player on the fake graph; positions (seconds) are what successive queries report.
   void openSoundtrack(double lengthSeconds, const std::vector<double>& positions) {
-    fakeMedia().duration = static_cast<std::int64_t>(lengthSeconds * 1e7);
+    fakeMedia().duration = lengthSeconds;
     ASSERT_EQ(player.open("probe.wav"), kMediaOk);
-    for (double seconds : positions) fakeMedia().positionScript.push_back(static_cast<std::int64_t>(seconds * 1e7));
+    fakeMedia().positionScript.assign(positions.begin(), positions.end());
     player.play();
   }
 

@@ -6,7 +6,9 @@
 #include <algorithm>
 #include <vector>
 
+#include "frame_time.h"
 #include "gl/gl_test_support.h"
+#include "timeline.h"
 
 namespace {
 
@@ -61,15 +63,17 @@ void expectNear(const std::vector<float>& actual, const std::vector<float>& expe
     EXPECT_NEAR(actual[i], expected[i], tolerance) << "pixel " << i / 4 << ", channel " << "rgba"[i % 4];
 }
 
+// The rest comes at the timeline's mark (src/timeline.h), 60 s.
 TEST_F(SceneFrame, StartsFromItsStartPoseAndRestsFrom60Seconds) {
   ASSERT_NE(real, 0u);
   ASSERT_NE(pose, 0u);
   expectNear(draw(real, 0), draw(pose, 0), 1e-4f);
 
-  const auto rest = draw(real, 60000);
-  expectNear(rest, draw(pose, 60000), 1e-4f);
-  EXPECT_EQ(draw(real, 90000), rest) << "the camera moved after 60 s";
-  EXPECT_NE(draw(real, 50000), rest) << "the camera was already at rest at 50 s";
+  const int restMs = frameMilliseconds(kCameraAtRest.seconds);
+  const auto rest = draw(real, restMs);
+  expectNear(rest, draw(pose, restMs), 1e-4f);
+  EXPECT_EQ(draw(real, restMs + 30000), rest) << "the camera moved after its rest";
+  EXPECT_NE(draw(real, restMs - 10000), rest) << "the camera was already at rest 10 s before";
 }
 
 TEST_F(SceneFrame, AddsAQuarterOfEachPreviousImageWithAlphaOne) {

@@ -6,7 +6,6 @@
 #include <algorithm>
 #include <chrono>
 #include <cmath>
-#include <cstdint>
 #include <cstdio>
 #include <cstdlib>
 #include <filesystem>
@@ -44,16 +43,15 @@ class PulsePlayback : public ::testing::Test {
     ASSERT_EQ(mediaRenderFile(graph, writeTone(seconds).c_str()), kMediaOk);
     ASSERT_EQ(mediaRun(graph), kMediaOk);
     const Clock::time_point start = Clock::now();
-    std::int64_t length = 0;
+    double length = 0;
     mediaGetLength(graph, &length);
-    for (std::int64_t position = 0;
+    for (double position = 0;
          position < length && Clock::now() - start < std::chrono::duration<double>(seconds + 5);) {
       std::this_thread::sleep_for(5ms);
-      std::int64_t played = 0;
+      double played = 0;
       ASSERT_EQ(mediaGetPlayedPosition(graph, &played), kMediaOk);
       mediaGetPosition(graph, &position);
-      check(Reading{static_cast<double>(position) / kMediaUnitsPerSecond,
-                    static_cast<double>(played) / kMediaUnitsPerSecond});
+      check(Reading{position, played});
     }
   }
   void SetUp() override {

@@ -10,7 +10,7 @@
 
 namespace {
 using Calls = std::vector<std::string>;
-constexpr std::int64_t kTenSeconds = 100000000;
+constexpr double kTenSeconds = 10.0;
 
 class SoundtrackPlayerTest : public ::testing::Test {
  protected:
@@ -29,7 +29,7 @@ class SoundtrackPlayerTest : public ::testing::Test {
 };
 
 TEST_F(SoundtrackPlayerTest, OpenAsksForVolumeBeforeRenderingThenRewindsAndStops) {
-  fakeMedia().duration = 123456789;
+  fakeMedia().duration = 12.3456789;
   fakeMedia().position = 5;
   ::testing::internal::CaptureStdout();
   EXPECT_EQ(player.open(kSoundtrackFile), kMediaOk);
@@ -68,10 +68,10 @@ TEST_F(SoundtrackPlayerTest, SeekClampsToTheSoundtrack) {
       {-1.0, "seek 0"},
       {-1e300, "seek 0"},
       {0.0, "seek 0"},
-      {2.5, "seek 25000000"},
-      {10.0, "seek 100000000"},
-      {10.5, "seek 100000000"},
-      {1e300, "seek 100000000"},
+      {2.5, "seek 2.5"},
+      {10.0, "seek 10"},
+      {10.5, "seek 10"},
+      {1e300, "seek 10"},
   };
   for (const auto& c : cases) {
     SCOPED_TRACE(c.seconds);
@@ -84,7 +84,7 @@ TEST_F(SoundtrackPlayerTest, SeekClampsToTheSoundtrack) {
 TEST_F(SoundtrackPlayerTest, SeekWhileStoppedStaysStopped) {
   openTenSeconds();
   player.seek(3.0);
-  EXPECT_EQ(fakeMedia().calls, Calls{"seek 30000000"});
+  EXPECT_EQ(fakeMedia().calls, Calls{"seek 3"});
   EXPECT_FALSE(fakeMedia().running);
   EXPECT_EQ(player.position(), 3.0);
 }
@@ -94,7 +94,7 @@ TEST_F(SoundtrackPlayerTest, SeekWhileRunningStopsMovesAndRunsAgain) {
   player.play();
   fakeMedia().calls.clear();
   player.seek(3.0);
-  EXPECT_EQ(fakeMedia().calls, (Calls{"stop", "seek 30000000", "run"}));
+  EXPECT_EQ(fakeMedia().calls, (Calls{"stop", "seek 3", "run"}));
   EXPECT_TRUE(fakeMedia().running);
   // Still playing: a toggle now stops.
   fakeMedia().calls.clear();
@@ -126,7 +126,7 @@ TEST_F(SoundtrackPlayerTest, IsAtEndFromExactlyTheLengthAndForNaN) {
 
 TEST_F(SoundtrackPlayerTest, PositionIsReadFromTheGraphEachTime) {
   openTenSeconds();
-  fakeMedia().positionScript = {0, 166666, 333333, kTenSeconds};
+  fakeMedia().positionScript = {0, 0.0166666, 0.0333333, kTenSeconds};
   EXPECT_EQ(player.position(), 0.0);
   EXPECT_DOUBLE_EQ(player.position(), 0.0166666);
   EXPECT_DOUBLE_EQ(player.position(), 0.0333333);

@@ -4,7 +4,6 @@
 
 #include <algorithm>
 #include <cstddef>
-#include <cstdint>
 #include <string>
 
 #include "edit_frame.h"
@@ -14,15 +13,14 @@
 
 namespace {
 
-constexpr std::int64_t kUnitsPerSecond = 10000000;
-constexpr std::int64_t kLengthSeconds = 60;
+constexpr double kLengthSeconds = 60;
 
 class EditTransport : public ::testing::Test {
  protected:
   void SetUp() override {
     resetFakePlatform();
     resetFakeMedia();
-    fakeMedia().duration = kLengthSeconds * kUnitsPerSecond;
+    fakeMedia().duration = kLengthSeconds;
     player.open(kSoundtrackFile);
   }
 
@@ -54,16 +52,16 @@ TEST_F(EditTransport, SeekKeysMoveFiveSecondsClampedAndHomeGoesToTheStart) {
   for (const Case& c : cases) {
     SCOPED_TRACE(testing::Message() << c.from << " s, key " << static_cast<int>(c.key));
     transport = Transport{};
-    fakeMedia().position = static_cast<std::int64_t>(c.from * kUnitsPerSecond);
+    fakeMedia().position = c.from;
     frame({c.key});
-    EXPECT_EQ(fakeMedia().position, static_cast<std::int64_t>(c.to * kUnitsPerSecond));
+    EXPECT_EQ(fakeMedia().position, c.to);
   }
 }
 
 // Each key acts once per press, however many frames it is held.
 TEST_F(EditTransport, KeysActOncePerPress) {
   player.play();
-  fakeMedia().position = 20 * kUnitsPerSecond;
+  fakeMedia().position = 20;
 
   frame({Key::Space});
   EXPECT_FALSE(fakeMedia().running);
@@ -77,11 +75,11 @@ TEST_F(EditTransport, KeysActOncePerPress) {
   frame({Key::Left});
   frame({Key::Left});
   frame({Key::Left});
-  EXPECT_EQ(fakeMedia().position, 15 * kUnitsPerSecond);
+  EXPECT_EQ(fakeMedia().position, 15);
   frame();
   frame({Key::Right});
   frame({Key::Right});
-  EXPECT_EQ(fakeMedia().position, 20 * kUnitsPerSecond);
+  EXPECT_EQ(fakeMedia().position, 20);
 }
 
 // The demo ends at the soundtrack's end; kyla-edit's loop pauses there once and keeps drawing
@@ -90,7 +88,7 @@ TEST_F(EditTransport, EditingLoopPausesAtTheEndAndRunsUntilEscape) {
   Pipeline pipeline;
   EditView view;
   player.play();
-  fakeMedia().position = kLengthSeconds * kUnitsPerSecond;
+  fakeMedia().position = kLengthSeconds;
   const std::ptrdiff_t stopsBefore = count("stop");
 
   fakePlatform().escapeFromSwap = 5;
@@ -103,52 +101,52 @@ TEST_F(EditTransport, EditingLoopPausesAtTheEndAndRunsUntilEscape) {
   frame({Key::Space});
   EXPECT_TRUE(fakeMedia().running) << "Space at the end is still a toggle";
   frame({Key::Left});
-  EXPECT_EQ(fakeMedia().position, (kLengthSeconds - 5) * kUnitsPerSecond);
+  EXPECT_EQ(fakeMedia().position, kLengthSeconds - 5);
   EXPECT_TRUE(fakeMedia().running);
 }
 
 // While paused, '.' and ',' move exactly one frame, clamped to the soundtrack; while playing they
 // do nothing.
 TEST_F(EditTransport, FrameStepsMoveOneFrameWhilePausedClampedAtBothEnds) {
-  constexpr double kUnit = 1.0 / kUnitsPerSecond;  // the media layer's resolution
-  const auto seconds = [] { return static_cast<double>(fakeMedia().position) / kUnitsPerSecond; };
-  fakeMedia().position = 10 * kUnitsPerSecond;
+  constexpr double kRounding = 1e-12;  // of adding and taking away sixtieths, in seconds
+  const auto seconds = [] { return fakeMedia().position; };
+  fakeMedia().position = 10;
   for (int step = 1; step <= 3; ++step) {
     frame({Key::Period});
     frame();
-    EXPECT_NEAR(seconds(), 10 + step / 60.0, step * kUnit);
+    EXPECT_NEAR(seconds(), 10 + step / 60.0, kRounding);
   }
   for (int step = 1; step <= 3; ++step) {
     frame({Key::Comma});
     frame();
   }
-  EXPECT_NEAR(seconds(), 10, 6 * kUnit);
+  EXPECT_NEAR(seconds(), 10, kRounding);
 
-  fakeMedia().position = kUnitsPerSecond / 100;  // 10 ms: less than a frame from 0
+  fakeMedia().position = 0.01;  // 10 ms: less than a frame from 0
   frame({Key::Comma});
   EXPECT_EQ(fakeMedia().position, 0);
   frame({Key::Comma});  // held: not a new press
   EXPECT_EQ(fakeMedia().position, 0);
   frame();
-  fakeMedia().position = kLengthSeconds * kUnitsPerSecond - kUnitsPerSecond / 100;
+  fakeMedia().position = kLengthSeconds - 0.01;
   frame({Key::Period});
-  EXPECT_EQ(fakeMedia().position, kLengthSeconds * kUnitsPerSecond);
+  EXPECT_EQ(fakeMedia().position, kLengthSeconds);
 
   frame();
   player.play();
-  fakeMedia().position = 20 * kUnitsPerSecond;
+  fakeMedia().position = 20;
   frame({Key::Period});
   frame();
   frame({Key::Comma});
-  EXPECT_EQ(fakeMedia().position, 20 * kUnitsPerSecond) << "frame steps act only while paused";
+  EXPECT_EQ(fakeMedia().position, 20) << "frame steps act only while paused";
 }
 
 // L sets A, then B, then clears. While looping, playback that passes B (or a seek that leaves
 // the span) goes back to A, so every frame's position is within [A, B]; B at the soundtrack's end
 // wraps instead of pausing there.
 TEST_F(EditTransport, ABLoopKeepsPlaybackBetweenTheMarks) {
-  const auto at = [](double s) { fakeMedia().position = static_cast<std::int64_t>(s * kUnitsPerSecond); };
-  const auto seconds = [] { return static_cast<double>(fakeMedia().position) / kUnitsPerSecond; };
+  const auto at = [](double s) { fakeMedia().position = s; };
+  const auto seconds = [] { return fakeMedia().position; };
   player.play();
   at(12);
   frame({Key::L});
@@ -168,7 +166,7 @@ TEST_F(EditTransport, ABLoopKeepsPlaybackBetweenTheMarks) {
     EXPECT_GE(seconds(), 12);
     EXPECT_LE(seconds(), 14.5);
   }
-  EXPECT_GE(count("seek " + std::to_string(12 * kUnitsPerSecond)), 2) << "wrapped more than once";
+  EXPECT_GE(count(seekCall(12)), 2) << "wrapped more than once";
 
   frame({Key::Right});  // 5 s forward leaves the span: back to A
   EXPECT_EQ(seconds(), 12);

@@ -2,7 +2,8 @@
 // (the browser's own hold on sound cannot be seen here: every call of the test into the page
 // counts as a gesture); the click starts the sound and the frames, and the positions the frames are
 // drawn at rise; a 2-second soundtrack ends the run by itself and the page offers to play again,
-// which runs the demo once more; Escape ends a run of the full soundtrack early.
+// which runs the demo once more; Escape ends a run of the full soundtrack early. The positions are
+// kept only in the page's test mode (index.html?test): a run without it keeps none.
 //
 // usage: node play_test.js SITE HOST_BUILD   (HOST_BUILD holds make-test-wav)
 "use strict";
@@ -38,13 +39,20 @@ runTest(async () => {
   try {
     execFileSync(path.join(hostBuild, "tools", "wav", "make-test-wav"), ["2", path.join(short, "brimvale-tarnel.wav")]);
     await withPage(short, async (page, address) => {
+      const loaded = "window.kyla && kyla.kylaMedia && kyla.kylaMedia.graphs[0] && kyla.kylaMedia.graphs[0].buffer";
       await page.goto(address + "index.html");
       await waitForMessage(page, /Click to start/, 60000);
+      await page.waitForFunction(loaded, { timeout: 60000, polling: 100 });
+      await page.click("#screen");
+      await waitForMessage(page, kEnded, 120000);
+      assert.strictEqual(await program(page, "kyla.positionsRead"), undefined, "positions kept outside the test mode");
+
+      await page.goto(address + "index.html?test");
+      await waitForMessage(page, /Click to start/, 60000);
       // Loaded and waiting: the soundtrack is decoded, nothing is drawn and no sound runs.
-      await page.waitForFunction("window.kyla && kyla.kylaMedia && kyla.kylaMedia.graphs[0] && kyla.kylaMedia.graphs[0].buffer",
-                                 { timeout: 60000, polling: 100 });
+      await page.waitForFunction(loaded, { timeout: 60000, polling: 100 });
       await new Promise(resolve => setTimeout(resolve, 1000));
-      assert.strictEqual(await program(page, "kyla.positionsRead"), undefined, "frames before the click");
+      assert.deepStrictEqual(await program(page, "kyla.positionsRead"), [], "frames before the click");
       assert.strictEqual(await program(page, "kyla.kylaMedia.graphs[0].running"), false, "sound before the click");
 
       await page.click("#screen");
@@ -66,7 +74,7 @@ runTest(async () => {
 
   // Escape ends the full soundtrack's run long before its end.
   await withPage(site, async (page, address) => {
-    await page.goto(address + "index.html");
+    await page.goto(address + "index.html?test");
     await waitForMessage(page, /Click to start/, 60000);
     await page.click("#screen");
     await page.waitForFunction("(window.kyla.positionsRead || []).some(p => p > 0.5)", { timeout: 120000, polling: 50 });

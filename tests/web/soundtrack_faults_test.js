@@ -20,12 +20,12 @@ runTest(async () => {
     try {
       if (contents !== undefined) fs.writeFileSync(path.join(copy, "brimvale-tarnel.wav"), contents);
       await withPage(copy, async (page, address) => {
-        await page.goto(address + "index.html");
+        await page.goto(address + "index.html?test");
         await waitForMessage(page, /could not run/, 60000);
         const shown = await page.evaluate(() => document.getElementById("details").textContent);
         console.log(`${name}: ${shown}`);
         assert.ok(shown.includes(`kyla: cannot open soundtrack 'brimvale-tarnel.wav': ${reason}`), shown);
-        assert.strictEqual(await page.evaluate("window.kyla.positionsRead"), undefined, "frames were drawn");
+        assert.deepStrictEqual(await page.evaluate("window.kyla.positionsRead"), [], "frames were drawn");
         assert.ok(await page.evaluate("!document.getElementById('again').hidden"), "no Play again");
       });
     } finally {

@@ -6,12 +6,25 @@
 
 #include <cctype>
 #include <cerrno>
+#include <cmath>
 #include <cstring>
 
 #include "frame_schedule.h"
 #include "options.h"
+#include "timeline.h"
 
 namespace {
+
+std::int64_t microseconds(double seconds) {
+  return std::llround(seconds * static_cast<double>(kMicrosecondsPerSecond));
+}
+
+// The sheet's default moments as the usage text lists them, such as "0,7,14".
+std::string defaultSheetMoments() {
+  std::string list;
+  for (double seconds : kTimelineOverviewSeconds) list += (list.empty() ? "" : ",") + formatSeconds(microseconds(seconds));
+  return list;
+}
 
 // A whole number of 0 or more, digits only: no sign.
 bool parseCount(const std::string& text, int& value) {
@@ -211,8 +224,8 @@ std::string resolveCaptureTimes(CaptureOptions& options, std::int64_t lengthUs) 
     case CaptureOutput::Sheet:
       if (options.sheetUs.empty()) {
         // The timeline's moments that the soundtrack reaches; a shorter soundtrack gets fewer.
-        for (int seconds : kDefaultSheetSeconds)
-          if (seconds * kMicrosecondsPerSecond <= lengthUs) options.sheetUs.push_back(seconds * kMicrosecondsPerSecond);
+        for (double seconds : kTimelineOverviewSeconds)
+          if (microseconds(seconds) <= lengthUs) options.sheetUs.push_back(microseconds(seconds));
         return "";
       }
       for (std::int64_t us : options.sheetUs)
@@ -244,7 +257,7 @@ std::string checkCaptureOutput(const CaptureOptions& options) {
 }
 
 const char* captureUsage() {
-  return R"(usage: kyla-capture OUTPUT [options]
+  static const std::string usage = R"(usage: kyla-capture OUTPUT [options]
 Renders the demo's frames without a display, through the demo's own pipeline and shaders. Frame n
 at F frames per second sees the frame time trunc(n * 1000 / F) ms from the soundtrack's start, so
 a capture is the same to the bit every time on the same driver.
@@ -254,7 +267,7 @@ One output:
                         (the directory is created if its parent exists)
   --still S FILE        the frame on screen at S seconds, as a PNG
   --sheet FILE          a contact sheet (PNG): a grid of quarter-size frames labelled with their
-                        times, by default at the timeline's moments 0,7,14,30,40,50,55,60 s
+                        times, by default at the timeline's moments )" + defaultSheetMoments() + R"( s
   --mp4 FILE            H.264 video of the span with the soundtrack's audio cut to match,
                         encoded by the ffmpeg program (which must be on PATH)
   --join FILE SEGMENT...
@@ -292,4 +305,5 @@ Examples:
   kyla-capture --mp4 part-1.mp4 --from 10 --to 20 --fps 30 --part 1/2   (and 2/2, then:)
   kyla-capture --join kyla.mp4 part-1.mp4 part-2.mp4 --from 10 --to 20 --fps 30
 )";
+  return usage.c_str();
 }

@@ -17,14 +17,12 @@ inline constexpr int kMaxFps = 1000;  // beyond this, frames would share their m
 // capture's warm-up, so that the first part's frames are the whole capture's to the byte.
 inline constexpr int kDefaultPartWarmup = kDefaultWarmup;
 inline constexpr int kDefaultSheetWarmup = 3;  // paid once per still of a sheet
-// The moments of the demo's timeline, in seconds.
-inline constexpr int kDefaultSheetSeconds[] = {0, 7, 14, 30, 40, 50, 55, 60};
 
 struct CaptureOptions {
   CaptureOutput output = CaptureOutput::None;
   std::string path;  // the output: a directory for --png, else a file
   std::int64_t stillUs = 0;
-  std::vector<std::int64_t> sheetUs;  // empty until resolved: the timeline's moments
+  std::vector<std::int64_t> sheetUs;  // empty until resolved: the timeline at a glance (src/timeline.h)
   std::optional<std::int64_t> fromUs;
   std::optional<std::int64_t> toUs;  // unset: the soundtrack's end
   int fps = kDefaultFps;

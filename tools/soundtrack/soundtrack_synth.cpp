@@ -12,6 +12,7 @@ constexpr int kSamplesPerEighth = kSamplesPerBeat / 2;
 constexpr int kSamplesPerSixteenth = kSamplesPerBeat / 4;
 constexpr int kSamplesPerBar = kSamplesPerBeat * 4;
 constexpr int kEchoSamples = 3 * kSamplesPerSixteenth;
+constexpr double kBassEntry = 4.0;  // seconds: the bass comes in during the fade in
 
 // 2^(k/12): equal-tempered semitones within an octave, written out so that no pow() is needed.
 constexpr double kSemitone[12] = {1.0,
@@ -145,11 +146,12 @@ std::vector<float> synthesizeSoundtrack() {
     const bool eighthStarts = i % kSamplesPerEighth == 0;
     const int eighth = i / kSamplesPerEighth;
 
-    const double rise = std::clamp(t / 14.0, 0.0, 1.0);
+    const double rise = std::clamp(t / kFadeInDone.seconds, 0.0, 1.0);
     const double padLevel = rise * (2.0 - rise);
-    const double bassLevel = smoothStep(4.0, 14.0, t);
-    const double full = smoothStep(39.0, 41.0, t);
-    const double fall = 1.0 - smoothStep(50.0, kSoundtrackSilentFrom, t);
+    const double bassLevel = smoothStep(kBassEntry, kFadeInDone.seconds, t);
+    // Fullest from a second either side of the aberration's rise.
+    const double full = smoothStep(kAberrationRises.seconds - 1.0, kAberrationRises.seconds + 1.0, t);
+    const double fall = 1.0 - smoothStep(kFadeOutStarts.seconds, kSoundtrackSilentFrom, t);
     const double master = t < kSoundtrackSilentFrom ? fall : 0.0;
     const double lfo = triangle(swell);
 
@@ -186,7 +188,8 @@ std::vector<float> synthesizeSoundtrack() {
     left += bassOut;
     right += bassOut;
 
-    // From 40 s: an arpeggio over the chord an octave up, echoed from side to side, and hats.
+    // From the aberration's rise: an arpeggio over the chord an octave up, echoed from side to side,
+    // and hats.
     if (i % kSamplesPerSixteenth == 0) {
       arp.setHz(noteHz(kChords[chord][kArpPattern[(i / kSamplesPerSixteenth) % 8] % 4] + 12));
       arpEnvelope = 1.0;

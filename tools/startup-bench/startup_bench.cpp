@@ -211,10 +211,8 @@ int main(int argc, char** argv) {
   std::vector<Poll> polls;
   while (millisecondsSince(restarted) < seconds * 1000) {
     const double positionMs = player.position() * 1000;
-    std::int64_t played = 0;
-    const double playedMs = mediaGetPlayedPosition(player.mediaGraph(), &played) == kMediaOk
-                                ? static_cast<double>(played) * 1000 / kMediaUnitsPerSecond
-                                : std::nan("");
+    double played = 0;
+    const double playedMs = mediaGetPlayedPosition(player.mediaGraph(), &played) == kMediaOk ? played * 1000 : std::nan("");
     polls.push_back({millisecondsSince(restarted), positionMs, playedMs});
     if (pollMs > 0) platformSleep(static_cast<std::uint32_t>(pollMs));
   }
