@@ -7,6 +7,7 @@
 #include <vector>
 
 #include "frame_schedule.h"
+#include "frame_size.h"
 #include "soundtrack_player.h"
 
 enum class CaptureOutput { None, PngSequence, Still, Sheet, Mp4, Join };
@@ -33,6 +34,7 @@ struct CaptureOptions {
   int parts = 0;
   std::vector<std::string> segments;  // --join's inputs, in order
   std::string soundtrack = kSoundtrackFile;
+  FrameSize size;  // checked against the GL driver's limits once it is there (checkFrameSizeFits)
   bool help = false;
 
   int warmupFrames() const {
@@ -46,6 +48,9 @@ std::string parseCaptureOptions(int argc, char* argv[], CaptureOptions& options)
 // Checks the times against the soundtrack's length and fills in the defaults that depend on it
 // (the end of the span, the sheet's moments within the soundtrack). Returns "" or the problem.
 std::string resolveCaptureTimes(CaptureOptions& options, std::int64_t lengthUs);
+
+// Checks the size against the largest frame the GL driver can draw. Returns "" or the problem.
+std::string checkFrameSizeFits(FrameSize size, FrameSize largest);
 
 // Checks that the output can be written: its directory exists and takes new files. A --png
 // directory that does not exist yet is created. Returns "" or the problem.
