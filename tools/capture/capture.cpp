@@ -278,8 +278,8 @@ int runCapture(int argc, char* argv[]) {
   drawIntoOwnFrame(c.pipeline);
   // A size within the driver's limits may still be more memory than the machine has.
   if (glGetError() == GL_OUT_OF_MEMORY)
-    return complain(kExitFailed, "the GL driver has no memory for " + std::to_string(options.size.width) + "x" +
-                                     std::to_string(options.size.height) + " frames (choose a smaller --size)");
+    return complain(kExitFailed, "the GL driver has no memory for " + formatFrameSize(options.size) +
+                                     " frames (choose a smaller --size)");
 
   const int warmup = options.warmupFrames();
   FrameSpan span;

@@ -30,8 +30,6 @@ std::string badTime(const char* option, const std::string& text) {
   return std::string(option) + ": '" + text + "' is not a time in seconds (such as 12 or 7.25)";
 }
 
-std::string sizeText(FrameSize size) { return std::to_string(size.width) + "x" + std::to_string(size.height); }
-
 // --size's text as a size of the frame's shape, no smaller than the smallest. Returns "" or the problem.
 std::string parseFrameSize(const std::string& text, FrameSize& size) {
   if (!parseWidthByHeight(text.c_str(), size.width, size.height))
@@ -39,7 +37,7 @@ std::string parseFrameSize(const std::string& text, FrameSize& size) {
   if (!isSixteenByNine(size))
     return "--size " + text + ": not the frame's 16:9 shape (width * 9 must equal height * 16, such as 1280x720 or 3840x2160)";
   if (size.width < kSmallestFrameSize.width)
-    return "--size " + text + ": smaller than the smallest frame, " + sizeText(kSmallestFrameSize);
+    return "--size " + text + ": smaller than the smallest frame, " + formatFrameSize(kSmallestFrameSize);
   return "";
 }
 
@@ -71,6 +69,8 @@ std::string checkDirectory(const std::string& directory, const std::string& what
 }
 
 }  // namespace
+
+std::string formatFrameSize(FrameSize size) { return std::to_string(size.width) + "x" + std::to_string(size.height); }
 
 std::string formatSeconds(std::int64_t us) {
   std::string text = std::to_string(us / kMicrosecondsPerSecond);
@@ -191,16 +191,17 @@ std::string parseCaptureOptions(int argc, char* argv[], CaptureOptions& options)
   if (!span && !join && (options.fromUs || options.toUs)) return "--from and --to go with --png, --mp4 or --join; a still or a sheet takes its own times";
   if (!span && options.parts != 0) return "--part goes with --png or --mp4";
   if (options.output != CaptureOutput::Sheet && !options.sheetUs.empty()) return "--at goes with --sheet";
+  // A 16:9 width is a multiple of 16; only the height can be odd.
   const bool video = options.output == CaptureOutput::Mp4 || join;
   if (video && options.size.height % 2 != 0)
-    return "--size " + sizeText(options.size) + ": video needs even sides (its colour is stored at half the size), such as " +
-           sizeText({options.size.width + 16, options.size.height + 9});
+    return "--size " + formatFrameSize(options.size) + ": video needs even sides (its colour is stored at half the size), such as " +
+           formatFrameSize({options.size.width + 16, options.size.height + 9});
   return "";
 }
 
 std::string checkFrameSizeFits(FrameSize size, FrameSize largest) {
   if (size.width <= largest.width && size.height <= largest.height) return "";
-  return "--size " + sizeText(size) + ": larger than the GL driver draws, at most " + std::to_string(largest.width) +
+  return "--size " + formatFrameSize(size) + ": larger than the GL driver draws, at most " + std::to_string(largest.width) +
          " wide and " + std::to_string(largest.height) + " high";
 }
 

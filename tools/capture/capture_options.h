@@ -56,6 +56,9 @@ std::string checkFrameSizeFits(FrameSize size, FrameSize largest);
 // directory that does not exist yet is created. Returns "" or the problem.
 std::string checkCaptureOutput(const CaptureOptions& options);
 
+// "3840x2160".
+std::string formatFrameSize(FrameSize size);
+
 // "12.5" for 12500000: seconds with as many decimals as the value needs.
 std::string formatSeconds(std::int64_t us);
 
