@@ -6,6 +6,8 @@
 #     (emscripten's, built with GL_EXPLICIT_UNIFORM_LOCATION) takes them out and keeps the numbers;
 #   - the global `time`, which GLSL ES cannot initialise from a uniform, is declared without a
 #     value and set first thing in main().
+# The frame-size line, `const vec2 R = vec2(1920, 1080);`, is kept as it is: the pipeline puts the
+# frame's size into it at run time, on the web as on the desktop.
 # A source that lacks one of these fails the build, rather than giving a text that no browser
 # compiles.
 file(READ ${SOURCE} text)

@@ -1,32 +1,60 @@
 #include "pipeline.h"
 
+#include <algorithm>
+
 namespace {
 
 constexpr int kLogCapacity = 2048;
 
+// A target as the passes read it: clamped at the edges, mipmapped, RGBA8, with a framebuffer.
+void createTarget(GLuint& texture, GLuint& framebuffer, FrameSize size) {
+  glGenTextures(1, &texture);
+  gl::GenFramebuffers(1, &framebuffer);
+  glBindTexture(GL_TEXTURE_2D, texture);
+  glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_WRAP_S, GL_CLAMP_TO_EDGE);
+  glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_WRAP_T, GL_CLAMP_TO_EDGE);
+  glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MIN_FILTER, GL_LINEAR_MIPMAP_LINEAR);
+  glTexImage2D(GL_TEXTURE_2D, 0, GL_RGBA, size.width, size.height, 0, GL_RGBA, GL_UNSIGNED_BYTE, nullptr);
+  // Allocates the mip chain once so that the texture is complete under the mipmapped filter.
+  gl::GenerateMipmap(GL_TEXTURE_2D);
+  gl::BindFramebuffer(GL_FRAMEBUFFER, framebuffer);
+  gl::FramebufferTexture2D(GL_FRAMEBUFFER, GL_COLOR_ATTACHMENT0, GL_TEXTURE_2D, texture, 0);
+}
+
 void createTargets(Pipeline& p) {
-  glGenTextures(3, p.targets);
-  gl::GenFramebuffers(3, p.framebuffers);
-  for (int j = 0; j < 3; ++j) {
-    glBindTexture(GL_TEXTURE_2D, p.targets[j]);
-    glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_WRAP_S, GL_CLAMP_TO_EDGE);
-    glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_WRAP_T, GL_CLAMP_TO_EDGE);
-    glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MIN_FILTER, GL_LINEAR_MIPMAP_LINEAR);
-    glTexImage2D(GL_TEXTURE_2D, 0, GL_RGBA, kWidth, kHeight, 0, GL_RGBA, GL_UNSIGNED_BYTE, nullptr);
-    // Allocates the mip chain once so that the texture is complete under the mipmapped filter.
-    gl::GenerateMipmap(GL_TEXTURE_2D);
-    gl::BindFramebuffer(GL_FRAMEBUFFER, p.framebuffers[j]);
-    gl::FramebufferTexture2D(GL_FRAMEBUFFER, GL_COLOR_ATTACHMENT0, GL_TEXTURE_2D, p.targets[j], 0);
-  }
+  for (int j = 0; j < 3; ++j) createTarget(p.targets[j], p.framebuffers[j], p.size);
+  if (p.frameTarget) createTarget(p.frameTarget, p.postFramebuffer, p.size);
 }
 
 void deleteTargets(Pipeline& p) {
   gl::DeleteFramebuffers(3, p.framebuffers);
   glDeleteTextures(3, p.targets);
+  if (!p.frameTarget) return;
+  gl::DeleteFramebuffers(1, &p.postFramebuffer);
+  glDeleteTextures(1, &p.frameTarget);
 }
 
 GLuint createProgram(const char* source) {
   return gl::CreateShaderProgramv(GL_FRAGMENT_SHADER, 1, &source);
+}
+
+// Builds the programs from the sources with R set to the pipeline's size, then checks each source.
+void createPrograms(Pipeline& p, const char* const (&sources)[kShaderSourceCount]) {
+  std::string texts[kShaderSourceCount];
+  for (int slot = 0; slot < kShaderSourceCount; ++slot) {
+    if (sourceAtFrameSize(sources[slot], p.size, texts[slot])) continue;
+    texts[slot] = sources[slot];
+    platformMessageBox((std::string("a shader source has no line '") + kFrameSizeLine +
+                        "' to set the frame's size in; it is drawn as it is")
+                           .c_str());
+  }
+  // Built in the table's order, as the compile checks below run.
+  for (int slot = 0; slot < kShaderSourceCount; ++slot) p.programs[slot] = createProgram(texts[slot].c_str());
+  for (const std::string& text : texts) checkShaderCompiles(text.c_str());
+}
+
+void deletePrograms(Pipeline& p) {
+  for (GLuint program : p.programs) gl::DeleteProgram(program);
 }
 
 // One row of the schedule in pipeline.h for parity k: the unit made active and the target bound
@@ -51,12 +79,14 @@ PassBinding bindingOf(const Pipeline& p, Pass pass) {
   return {kGatherTarget, p.postFramebuffer, kGatherTarget, programs[kPostSource], kGatherTarget, k};
 }
 
-// Binds a pass's state in the fixed order: active unit, framebuffer, texture, program.
+// Binds a pass's state in the fixed order: active unit, framebuffer, texture, program; then the
+// viewport, which the window's size would set otherwise.
 void bindPass(const Pipeline& p, const PassBinding& b) {
   gl::ActiveTexture(GL_TEXTURE0 + static_cast<GLenum>(b.activeUnit));
   gl::BindFramebuffer(GL_FRAMEBUFFER, b.framebuffer);
   glBindTexture(GL_TEXTURE_2D, p.targets[b.boundTarget]);
   gl::UseProgram(b.program);
+  glViewport(0, 0, p.size.width, p.size.height);
 }
 
 // Sets the three uniforms and draws the full-screen rectangle.
@@ -69,11 +99,31 @@ void setUniformsAndDraw(std::int32_t ms, const PassBinding& b) {
 
 }  // namespace
 
-void setUpPipeline(Pipeline& p, const char* const (&sources)[kShaderSourceCount]) {
+void setUpPipeline(Pipeline& p, const char* const (&sources)[kShaderSourceCount], FrameSize size) {
+  p.size = size;
   createTargets(p);
-  // Built in the table's order, as the compile checks below run.
-  for (int slot = 0; slot < kShaderSourceCount; ++slot) p.programs[slot] = createProgram(sources[slot]);
-  for (const char* source : sources) checkShaderCompiles(source);
+  createPrograms(p, sources);
+}
+
+void resizePipeline(Pipeline& p, const char* const (&sources)[kShaderSourceCount], FrameSize size) {
+  deleteTargets(p);
+  deletePrograms(p);
+  p.parity = 0;
+  setUpPipeline(p, sources, size);
+}
+
+void drawIntoOwnFrame(Pipeline& p) {
+  if (!p.frameTarget) createTarget(p.frameTarget, p.postFramebuffer, p.size);
+}
+
+FrameSize largestFrameSize() {
+  GLint texture = 0;
+  GLint viewport[2] = {};
+  GLint renderbuffer = 0;
+  glGetIntegerv(GL_MAX_TEXTURE_SIZE, &texture);
+  glGetIntegerv(GL_MAX_VIEWPORT_DIMS, viewport);
+  glGetIntegerv(GL_MAX_RENDERBUFFER_SIZE, &renderbuffer);
+  return {std::min({texture, viewport[0], renderbuffer}), std::min({texture, viewport[1], renderbuffer})};
 }
 
 void resetTargets(Pipeline& p) {
@@ -84,7 +134,7 @@ void resetTargets(Pipeline& p) {
 
 void releasePipeline(Pipeline& p) {
   deleteTargets(p);
-  for (GLuint program : p.programs) gl::DeleteProgram(program);
+  deletePrograms(p);
   p = Pipeline{};
 }
 

@@ -10,17 +10,19 @@
 //
 // The schedule lives in drawPass alone: the demo, the capture tool and the benchmarks draw
 // through it, so none of them can time or capture a pass bound differently.
+//
+// The frame's size (frame_size.h) is the pipeline's: its targets are made at that size, each pass
+// sets the viewport to it, and its programs are built with R set to it.
 #pragma once
 
 #include <cstdint>
 #include <functional>
 #include <string>
 
+#include "frame_size.h"
 #include "platform/gl.h"
 #include "shader_sources.h"
 
-inline constexpr int kWidth = 1920;
-inline constexpr int kHeight = 1080;
 inline constexpr int kGatherTarget = 2;
 
 // The uniform locations every pass sets. The shaders declare the same ones with
@@ -36,20 +38,35 @@ struct Pipeline {
   GLuint programs[kShaderSourceCount] = {};  // indexed by ShaderSlot
   int parity = 0;
   GLuint postFramebuffer = 0;  // where the post pass draws: 0 is the window
+  GLuint frameTarget = 0;      // the post pass's own colour target, when drawIntoOwnFrame made one
+  FrameSize size;              // of the targets, the viewport, the own frame and the programs' R
 };
 
 enum class Pass { Scene, Gather, Post };
 
-// Creates the targets, then builds the programs from the sources, indexed by ShaderSlot, and
-// runs the compile check on each in the table's order. A source that fails keeps the program it
-// produced.
-void setUpPipeline(Pipeline& pipeline, const char* const (&sources)[kShaderSourceCount]);
+// Creates the targets at the size, then builds the programs from the sources, indexed by
+// ShaderSlot, with R set to the size, and runs the compile check on each in the table's order. A
+// source that fails keeps the program it produced. A source without the frame-size line is shown
+// in a message box, as a failing one is, and built as it is.
+void setUpPipeline(Pipeline& pipeline, const char* const (&sources)[kShaderSourceCount], FrameSize size = {});
+
+// Changes the frame's size: new, empty targets (and own frame, if there is one) of that size,
+// parity 0, and the programs rebuilt from the sources for it.
+void resizePipeline(Pipeline& pipeline, const char* const (&sources)[kShaderSourceCount], FrameSize size);
+
+// Gives the post pass a colour target of the frame's size to draw into in place of the window, for
+// frames of another size than the window's; the frame is read back from postFramebuffer.
+void drawIntoOwnFrame(Pipeline& pipeline);
+
+// The largest frame the current GL context can draw and read back: the least of its largest
+// texture, viewport and renderbuffer, in each direction.
+FrameSize largestFrameSize();
 
 // Replaces the targets with new, empty ones and sets the parity to 0: the next frame starts as
 // the demo's first does. The programs are kept.
 void resetTargets(Pipeline& pipeline);
 
-// Deletes the programs, framebuffers and textures and leaves the record empty.
+// Deletes the programs, framebuffers and textures (the own frame's too) and leaves the record empty.
 void releasePipeline(Pipeline& pipeline);
 
 // Builds a separable fragment program and checks that it linked. When it did not (a source
@@ -63,8 +80,8 @@ GLuint buildLinkedProgram(const char* source, std::string* log = nullptr);
 bool checkShaderCompiles(const char* source, std::string* log = nullptr);
 
 // Draws one pass of the frame with the pipeline's parity: binds its state in the fixed order
-// (active unit, framebuffer, texture, program), sets the three uniforms and draws the
-// full-screen rectangle.
+// (active unit, framebuffer, texture, program), sets the viewport to the frame's size and the
+// three uniforms, and draws the full-screen rectangle.
 void drawPass(const Pipeline& p, Pass pass, std::int32_t ms);
 
 // Draws the frame's three passes. readMs is called once, after the scene pass is bound and

@@ -9,6 +9,7 @@
 
 #include <algorithm>
 #include <chrono>
+#include <cmath>
 #include <cstdio>
 #include <cstdlib>
 #include <fstream>
@@ -31,6 +32,9 @@ const std::string kSoundtrack = KYLA_BINARY_DIR "/tools/soundtrack/brimvale-tarn
 // and a few percent to spare.
 constexpr int kPartLargestDifference = 6;
 constexpr std::int64_t kPartDifferingPixels = 1920 * 1080 / 4;
+// How close a 960x540 frame is to the 1920x1080 frame of the same time averaged over 2x2 blocks
+// (the first frame at 30 s): 52.9 dB measured on llvmpipe.
+constexpr double kSizesPsnrBound = 50.0;
 
 std::string makeTempDir() {
   std::string pattern = testing::TempDir() + "kyla-capture-XXXXXX";
@@ -145,7 +149,7 @@ TEST(CaptureReadBack, RowsComeOutTopDownAndThroughPng) {
   glClear(GL_COLOR_BUFFER_BIT);
   glDisable(GL_SCISSOR_TEST);
 
-  const Image frame = readWindowFrame();
+  const Image frame = readFrame(Pipeline{});  // the window, at the default size
   ASSERT_EQ(frame.width, kWidth);
   ASSERT_EQ(frame.height, kHeight);
   EXPECT_EQ(frame.pixel(5, 0)[1], 255);
@@ -178,7 +182,7 @@ TEST(CaptureProgram, FramesEqualTheDemoPipelinesPixelForPixel) {
       char name[32];
       std::snprintf(name, sizeof name, "/frames/%06d.png", n);
       const Image captured = loadPng(dir + name);
-      const Image demo = readWindowFrame();
+      const Image demo = readFrame(pipeline);
       ASSERT_EQ(captured.width, kWidth);
       ASSERT_EQ(captured.height, kHeight);
       EXPECT_TRUE(captured.rgb == demo.rgb) << "frame " << n << " differs from the demo's";
@@ -187,6 +191,44 @@ TEST(CaptureProgram, FramesEqualTheDemoPipelinesPixelForPixel) {
   }
   EXPECT_FALSE(std::ifstream(dir + "/frames/000000.png")) << "a warm-up frame was written";
   EXPECT_FALSE(std::ifstream(dir + "/frames/000003.png")) << "a frame at --to was written";
+}
+
+// PSNR in dB of two images of one size over their colour channels.
+double psnr(const Image& a, const Image& b) {
+  double squares = 0;
+  for (std::size_t at = 0; at < a.rgb.size(); ++at) {
+    const double d = a.rgb[at] - b.rgb[at];
+    squares += d * d;
+  }
+  return 10 * std::log10(255.0 * 255.0 * static_cast<double>(a.rgb.size()) / squares);
+}
+
+// A frame of another size is the same picture, sampled more or less densely: at 960x540 the
+// capture writes what the pipeline at that size draws, and that frame is within kSizesPsnrBound
+// of the 1920x1080 frame averaged over 2x2 blocks.
+TEST(CaptureProgram, FramesOfAnotherSizeAreTheSamePicture) {
+  const std::string dir = makeTempDir();
+  const CaptureRun run = capture(dir, withSoundtrack("--still 30 small.png --size 960x540 --warmup 0"));
+  ASSERT_EQ(run.status, 0) << run.stderrText;
+  const Image captured = loadPng(dir + "/small.png");
+  ASSERT_EQ(captured.width, 960);
+  ASSERT_EQ(captured.height, 540);
+
+  ensureHeadlessContext();
+  Pipeline pipeline;
+  setUpPipeline(pipeline, shaderSources, {960, 540});
+  drawIntoOwnFrame(pipeline);
+  drawFrame(pipeline, [] { return 30000; });
+  const Image small = readFrame(pipeline);
+  EXPECT_TRUE(captured.rgb == small.rgb) << "the capture's 960x540 frame differs from the pipeline's";
+
+  resizePipeline(pipeline, shaderSources, {});
+  drawFrame(pipeline, [] { return 30000; });
+  const Image large = downscale(readFrame(pipeline), 2);
+  releasePipeline(pipeline);
+  const double db = psnr(small, large);
+  std::printf("960x540 against 1920x1080 averaged over 2x2 blocks at 30 s: PSNR %.2f dB\n", db);
+  EXPECT_GE(db, kSizesPsnrBound);
 }
 
 TEST(CaptureProgram, SameCaptureTwiceGivesIdenticalFiles) {
@@ -364,6 +406,23 @@ TEST(CaptureParts, JoinedSegmentsMatchTheWholeVideo) {
   EXPECT_TRUE(value == "inf" || std::atof(value.c_str()) >= 50.0) << report;
 }
 
+// Parts at another size than the default join into one video of that size.
+TEST(CaptureParts, PartsOfAnotherSizeJoinIntoAVideoOfThatSize) {
+  const std::string dir = makeTempDir();
+  const std::string options = " --from 30 --to 31 --fps 2 --size 256x144";
+  for (const char* part : {"1", "2"}) {
+    const CaptureRun run = capture(dir, withSoundtrack(std::string("--mp4 part-") + part + ".mp4 --part " + part + "/2" + options));
+    ASSERT_EQ(run.status, 0) << run.stderrText;
+  }
+  const CaptureRun join = capture(dir, withSoundtrack("--join joined.mp4 part-1.mp4 part-2.mp4" + options));
+  ASSERT_EQ(join.status, 0) << join.stderrText;
+  const std::string out = dir + "/probe.txt";
+  const std::string command = "ffprobe -v error -count_frames -select_streams v -show_entries "
+                              "stream=width,height,nb_read_frames -of compact=p=0 '" + dir + "/joined.mp4' > '" + out + "'";
+  ASSERT_EQ(std::system(command.c_str()), 0);
+  EXPECT_EQ(fileBytes(out), "width=256|height=144|nb_read_frames=2\n");
+}
+
 // Bad input is refused before any rendering, with one line naming the problem and status 2.
 TEST(CaptureProgram, BadInputGetsOneLineAndAFailingStatus) {
   const std::string dir = makeTempDir();
@@ -398,6 +457,15 @@ TEST(CaptureProgram, BadInputGetsOneLineAndAFailingStatus) {
       {"--join all.mp4", "--join needs the segments", ""},
       {"--join all.mp4 missing.mp4", "cannot read segment 'missing.mp4'", ""},
       {"--png f stray", "unexpected argument 'stray'", ""},
+      {"--still 1 sized.png --size 1000x1000", "--size 1000x1000: not the frame's 16:9 shape", ""},
+      {"--still 1 sized.png --size 0x0", "--size: '0x0' is not WIDTHxHEIGHT", ""},
+      {"--still 1 sized.png --size 1920x", "--size: '1920x' is not WIDTHxHEIGHT", ""},
+      {"--still 1 sized.png --size big", "--size: 'big' is not WIDTHxHEIGHT", ""},
+      {"--still 1 sized.png --size 240x135", "--size 240x135: smaller than the smallest frame, 256x144", ""},
+      {"--mp4 sized.mp4 --size 272x153", "--size 272x153: video needs even sides", ""},
+      {"--join sized.mp4 file --size 272x153", "--size 272x153: video needs even sides", ""},
+      // Wider than llvmpipe's largest texture, 16384: refused once the driver is asked.
+      {"--png sized --size 16400x9225", "--size 16400x9225: larger than the GL driver draws, at most 16384 wide", ""},
   };
   for (const Case& c : cases) {
     const CaptureRun run = capture(dir, withSoundtrack(c.args), c.environment);
@@ -410,6 +478,10 @@ TEST(CaptureProgram, BadInputGetsOneLineAndAFailingStatus) {
   EXPECT_NE(missing.stderrText.find("cannot open soundtrack 'nothing-here.wav': no such file"), std::string::npos)
       << missing.stderrText;
   EXPECT_FALSE(std::ifstream(dir + "/s.png"));
+  for (const char* output : {"sized.png", "sized.mp4", "sized"}) {
+    struct stat info = {};
+    EXPECT_NE(stat((dir + "/" + output).c_str(), &info), 0) << output << " was written";
+  }
 }
 
 // Faults on the way out, met after rendering has begun: status 1, one line naming the file or the

@@ -201,7 +201,7 @@ TEST_F(FrameLoop, CompileCheckShowsTheLogOfAFailingSourceOnly) {
   EXPECT_TRUE(checkShaderCompiles(sources[0].c_str()));
   EXPECT_EQ(messageBoxes().size(), boxesBefore);
 
-  std::string broken = "#version 430\nout vec4 o;\nvoid main() {\n";
+  std::string broken = std::string("#version 430\n") + kFrameSizeLine + "\nout vec4 o;\nvoid main() {\n";
   for (int i = 0; i < 200; ++i) broken += "  o = vec4(undeclaredName" + std::to_string(i) + ");\n";
   broken += "}\n";
   EXPECT_FALSE(checkShaderCompiles(broken.c_str()));
@@ -241,6 +241,39 @@ TEST_F(FrameLoop, ResetRenewsTheTargetsAndReleaseDeletesEverything) {
   }
   EXPECT_EQ(pipeline.programs[kSceneSource], 0u);
   EXPECT_EQ(pipeline.targets[0], 0u);
+}
+
+// A new size gives targets, an own frame and a viewport of that size, parity 0, and programs
+// built anew; a source without its frame-size line is shown in a box and built as it is.
+TEST_F(FrameLoop, ResizeRemakesEverythingAtTheNewSize) {
+  drawIntoOwnFrame(pipeline);
+  pipeline.parity = 1;
+  const Pipeline before = pipeline;
+  std::string unsized = sources[1];
+  unsized.replace(unsized.find(kFrameSizeLine), sizeof kFrameSizeLine - 1, "const vec2 R = vec2(1920.0, 1080.0);");
+  const std::size_t boxesBefore = messageBoxes().size();
+  const char* const texts[3] = {sources[0].c_str(), unsized.c_str(), sources[2].c_str()};
+  resizePipeline(pipeline, texts, {256, 144});
+  ASSERT_EQ(messageBoxes().size(), boxesBefore + 1);
+  EXPECT_NE(messageBoxes().back().find(kFrameSizeLine), std::string::npos) << messageBoxes().back();
+
+  EXPECT_EQ(pipeline.parity, 0);
+  EXPECT_FALSE(gl::IsProgram(before.programs[kSceneSource]));
+  EXPECT_FALSE(glIsTexture(before.frameTarget));
+  for (GLuint texture : {pipeline.targets[0], pipeline.targets[1], pipeline.targets[2], pipeline.frameTarget}) {
+    GLint width = 0;
+    GLint height = 0;
+    glBindTexture(GL_TEXTURE_2D, texture);
+    glGetTexLevelParameteriv(GL_TEXTURE_2D, 0, GL_TEXTURE_WIDTH, &width);
+    glGetTexLevelParameteriv(GL_TEXTURE_2D, 0, GL_TEXTURE_HEIGHT, &height);
+    EXPECT_EQ(width, 256) << texture;
+    EXPECT_EQ(height, 144) << texture;
+  }
+  drawFrame(pipeline, [] { return 0; });
+  GLint viewport[4] = {};
+  glGetIntegerv(GL_VIEWPORT, viewport);
+  EXPECT_EQ(viewport[2], 256);
+  EXPECT_EQ(viewport[3], 144);
 }
 
 }  // namespace

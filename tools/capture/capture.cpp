@@ -110,7 +110,7 @@ struct Capture {
   bool capture(std::int64_t frame, Write&& write) {
     if (stopRequested()) return false;
     drawCaptureFrame(frame);
-    const bool written = write(readWindowFrame());
+    const bool written = write(readFrame(pipeline));
     presentFrame(pipeline);
     progress.frameDone();
     return written;
@@ -158,8 +158,8 @@ int captureSpan(Capture& c, FrameSpan span) {
     // where segments with audio of their own would leave the encoder's priming gap at each seam.
     if (o.parts == 0) settings.soundtrack = ffmpegFile(o.soundtrack);
     settings.fps = o.fps;
-    settings.width = kWidth;
-    settings.height = kHeight;
+    settings.width = o.size.width;
+    settings.height = o.size.height;
     settings.audioStart = seconds(span.first, o.fps);
     settings.audioDuration = seconds(span.count, o.fps);
     if (!startVideoPipe(video, settings)) return complain(kExitFailed, "cannot start ffmpeg");
@@ -260,13 +260,26 @@ int runCapture(int argc, char* argv[]) {
   std::int64_t lengthUs = 0;
   std::string problem = readSoundtrackLength(options.soundtrack, lengthUs);
   if (problem.empty()) problem = resolveCaptureTimes(options, lengthUs);
+  if (!problem.empty()) return complain(kExitBadInput, problem);
+  if (options.output == CaptureOutput::Join) {
+    problem = checkCaptureOutput(options);
+    return problem.empty() ? joinSegments(options) : complain(kExitBadInput, problem);
+  }
+
+  // The driver's limits are known once its context is; a size beyond them is refused before the
+  // output is touched.
+  if (!platformOpenDisplay(displayMode)) return kExitFailed;
+  problem = checkFrameSizeFits(options.size, largestFrameSize());
   if (problem.empty()) problem = checkCaptureOutput(options);
   if (!problem.empty()) return complain(kExitBadInput, problem);
-  if (options.output == CaptureOutput::Join) return joinSegments(options);
-
-  if (!platformOpenDisplay(displayMode)) return kExitFailed;
   Capture c{options, {}, {}, 0};
-  setUpPipeline(c.pipeline, shaderSources);
+  setUpPipeline(c.pipeline, shaderSources, options.size);
+  // The frame is drawn at its own size, whatever the headless surface's.
+  drawIntoOwnFrame(c.pipeline);
+  // A size within the driver's limits may still be more memory than the machine has.
+  if (glGetError() == GL_OUT_OF_MEMORY)
+    return complain(kExitFailed, "the GL driver has no memory for " + formatFrameSize(options.size) +
+                                     " frames (choose a smaller --size)");
 
   const int warmup = options.warmupFrames();
   FrameSpan span;

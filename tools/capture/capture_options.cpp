@@ -43,6 +43,17 @@ std::string badTime(const char* option, const std::string& text) {
   return std::string(option) + ": '" + text + "' is not a time in seconds (such as 12 or 7.25)";
 }
 
+// --size's text as a size of the frame's shape, no smaller than the smallest. Returns "" or the problem.
+std::string parseFrameSize(const std::string& text, FrameSize& size) {
+  if (!parseWidthByHeight(text.c_str(), size.width, size.height))
+    return "--size: '" + text + "' is not WIDTHxHEIGHT in pixels, such as 3840x2160";
+  if (!isSixteenByNine(size))
+    return "--size " + text + ": not the frame's 16:9 shape (width * 9 must equal height * 16, such as 1280x720 or 3840x2160)";
+  if (size.width < kSmallestFrameSize.width)
+    return "--size " + text + ": smaller than the smallest frame, " + formatFrameSize(kSmallestFrameSize);
+  return "";
+}
+
 std::string parentDirectory(const std::string& path) {
   const auto slash = path.rfind('/');
   if (slash == std::string::npos) return ".";
@@ -72,6 +83,8 @@ std::string checkDirectory(const std::string& directory, const std::string& what
 
 }  // namespace
 
+std::string formatFrameSize(FrameSize size) { return std::to_string(size.width) + "x" + std::to_string(size.height); }
+
 std::string formatSeconds(std::int64_t us) {
   std::string text = std::to_string(us / kMicrosecondsPerSecond);
   std::int64_t fraction = us % kMicrosecondsPerSecond;
@@ -82,7 +95,7 @@ std::string formatSeconds(std::int64_t us) {
 }
 
 std::string parseCaptureOptions(int argc, char* argv[], CaptureOptions& options) {
-  enum : int { kFrom = 256, kTo, kFps, kWarmup, kPng, kSheet, kMp4, kAt, kSoundtrack, kStill, kPart, kJoin };
+  enum : int { kFrom = 256, kTo, kFps, kWarmup, kPng, kSheet, kMp4, kAt, kSoundtrack, kStill, kPart, kJoin, kSize };
   const option longOptions[] = {{"from", required_argument, nullptr, kFrom},
                                 {"to", required_argument, nullptr, kTo},
                                 {"fps", required_argument, nullptr, kFps},
@@ -95,6 +108,7 @@ std::string parseCaptureOptions(int argc, char* argv[], CaptureOptions& options)
                                 {"still", required_argument, nullptr, kStill},
                                 {"part", required_argument, nullptr, kPart},
                                 {"join", required_argument, nullptr, kJoin},
+                                {"size", required_argument, nullptr, kSize},
                                 {"help", no_argument, nullptr, 'h'},
                                 {}};
   auto setOutput = [&](CaptureOutput output, const char* option) -> std::string {
@@ -175,6 +189,7 @@ std::string parseCaptureOptions(int argc, char* argv[], CaptureOptions& options)
           return "--part: '" + text + "' is not I/N, the I-th of N parts, 1 <= I <= N (such as 2/8)";
         break;
       case kSoundtrack: options.soundtrack = text; break;
+      case kSize: problem = parseFrameSize(text, options.size); break;
       default: break;
     }
     if (!problem.empty()) return problem;
@@ -189,7 +204,18 @@ std::string parseCaptureOptions(int argc, char* argv[], CaptureOptions& options)
   if (!span && !join && (options.fromUs || options.toUs)) return "--from and --to go with --png, --mp4 or --join; a still or a sheet takes its own times";
   if (!span && options.parts != 0) return "--part goes with --png or --mp4";
   if (options.output != CaptureOutput::Sheet && !options.sheetUs.empty()) return "--at goes with --sheet";
+  // A 16:9 width is a multiple of 16; only the height can be odd.
+  const bool video = options.output == CaptureOutput::Mp4 || join;
+  if (video && options.size.height % 2 != 0)
+    return "--size " + formatFrameSize(options.size) + ": video needs even sides (its colour is stored at half the size), such as " +
+           formatFrameSize({options.size.width + 16, options.size.height + 9});
   return "";
+}
+
+std::string checkFrameSizeFits(FrameSize size, FrameSize largest) {
+  if (size.width <= largest.width && size.height <= largest.height) return "";
+  return "--size " + formatFrameSize(size) + ": larger than the GL driver draws, at most " + std::to_string(largest.width) +
+         " wide and " + std::to_string(largest.height) + " high";
 }
 
 std::string resolveCaptureTimes(CaptureOptions& options, std::int64_t lengthUs) {
@@ -290,6 +316,13 @@ Options:
                         a sheet) so that the echo of earlier frames has built up; they are not
                         written (default 8, also for a part, and 3 for a sheet). 0 starts
                         from fresh targets, exactly like the demo's first frames.
+  --size WxH            the frame's size in pixels (default 1920x1080): any of its 16:9 shape,
+                        width * 9 = height * 16, from 256x144 up to what the GL driver draws
+                        (7680x4320 on Mesa's llvmpipe), and with even sides for video, such as
+                        960x540 or 3840x2160. The picture is the same at every size, sampled
+                        more or less densely; a frame costs about as much as its pixels. A
+                        sheet's cells are a quarter of the frame across. Give every part and
+                        the join the same size.
   --soundtrack FILE     the soundtrack, for its length and the video's audio
                         (default: brimvale-tarnel.wav in the working directory, as the demo)
   --help                this text
@@ -302,6 +335,7 @@ Examples:
   kyla-capture --png frames --from 40 --to 41 --fps 30
   kyla-capture --sheet sheet.png --at 7,14,55
   kyla-capture --mp4 kyla.mp4 --from 10 --to 20 --fps 30
+  kyla-capture --mp4 kyla-4k.mp4 --from 10 --to 20 --size 3840x2160
   kyla-capture --mp4 part-1.mp4 --from 10 --to 20 --fps 30 --part 1/2   (and 2/2, then:)
   kyla-capture --join kyla.mp4 part-1.mp4 part-2.mp4 --from 10 --to 20 --fps 30
 )";

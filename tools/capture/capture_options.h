@@ -7,6 +7,7 @@
 #include <vector>
 
 #include "frame_schedule.h"
+#include "frame_size.h"
 #include "soundtrack_player.h"
 
 enum class CaptureOutput { None, PngSequence, Still, Sheet, Mp4, Join };
@@ -31,6 +32,7 @@ struct CaptureOptions {
   int parts = 0;
   std::vector<std::string> segments;  // --join's inputs, in order
   std::string soundtrack = kSoundtrackFile;
+  FrameSize size;  // checked against the GL driver's limits once it is there (checkFrameSizeFits)
   bool help = false;
 
   int warmupFrames() const {
@@ -45,9 +47,15 @@ std::string parseCaptureOptions(int argc, char* argv[], CaptureOptions& options)
 // (the end of the span, the sheet's moments within the soundtrack). Returns "" or the problem.
 std::string resolveCaptureTimes(CaptureOptions& options, std::int64_t lengthUs);
 
+// Checks the size against the largest frame the GL driver can draw. Returns "" or the problem.
+std::string checkFrameSizeFits(FrameSize size, FrameSize largest);
+
 // Checks that the output can be written: its directory exists and takes new files. A --png
 // directory that does not exist yet is created. Returns "" or the problem.
 std::string checkCaptureOutput(const CaptureOptions& options);
+
+// "3840x2160".
+std::string formatFrameSize(FrameSize size);
 
 // "12.5" for 12500000: seconds with as many decimals as the value needs.
 std::string formatSeconds(std::int64_t us);

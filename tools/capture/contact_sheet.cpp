@@ -9,8 +9,10 @@ namespace {
 
 constexpr int kGap = 8;
 constexpr std::uint8_t kBackground = 24;
-constexpr int kGlyphScale = 4;  // the font's 3x5 cells drawn as 12x20 pixels
-constexpr int kLabelPadding = 6;
+// The font's 3x5 cells are drawn as squares of this many pixels on a cell of this height (12x20 on
+// a 1920x1080 frame's cell), and in proportion on other cells, never below one pixel.
+constexpr int kGlyphScale = 4;
+constexpr int kGlyphScaleCellHeight = 270;
 
 // A 3x5 font for the labels: one row per string, '1' is lit.
 const char* glyphRows(char c) {
@@ -31,25 +33,29 @@ const char* glyphRows(char c) {
   }
 }
 
-void fill(Image& image, int x0, int y0, int width, int height, std::uint8_t value) {
+// A box of the image, cut to the part left of `right`.
+void fill(Image& image, int x0, int y0, int width, int height, std::uint8_t value, int right) {
   for (int y = y0; y < y0 + height; ++y)
-    for (int x = x0; x < x0 + width; ++x)
+    for (int x = x0; x < std::min(x0 + width, right); ++x)
       for (int channel = 0; channel < 3; ++channel) image.pixel(x, y)[channel] = value;
 }
 
-// Draws white text on a dark box whose lower left corner is at (x0, bottom).
-void drawLabel(Image& image, int x0, int bottom, const std::string& text) {
-  const int advance = 4 * kGlyphScale;
-  const int width = static_cast<int>(text.size()) * advance - kGlyphScale + 2 * kLabelPadding;
-  const int height = 5 * kGlyphScale + 2 * kLabelPadding;
-  fill(image, x0, bottom - height, width, height, 0);
+// Draws white text on a dark box whose lower left corner is at (x0, bottom), in the cell that ends
+// before `right`: a label wider than a small cell is cut there rather than drawn over its neighbour.
+void drawLabel(Image& image, int x0, int bottom, int right, int cellHeight, const std::string& text) {
+  const int scale = std::max(1, cellHeight * kGlyphScale / kGlyphScaleCellHeight);
+  const int padding = scale * 3 / 2;
+  const int advance = 4 * scale;
+  const int width = static_cast<int>(text.size()) * advance - scale + 2 * padding;
+  const int height = 5 * scale + 2 * padding;
+  fill(image, x0, bottom - height, width, height, 0, right);
   for (std::size_t i = 0; i < text.size(); ++i) {
     const char* rows = glyphRows(text[i]);
     for (int row = 0; row < 5; ++row)
       for (int column = 0; column < 3; ++column)
         if (rows[row * 3 + column] == '1')
-          fill(image, x0 + kLabelPadding + static_cast<int>(i) * advance + column * kGlyphScale,
-               bottom - height + kLabelPadding + row * kGlyphScale, kGlyphScale, kGlyphScale, 255);
+          fill(image, x0 + padding + static_cast<int>(i) * advance + column * scale,
+               bottom - height + padding + row * scale, scale, scale, 255, right);
   }
 }
 
@@ -62,14 +68,15 @@ Image composeContactSheet(const std::vector<SheetCell>& cells) {
   const int cellWidth = cells.empty() ? 0 : cells[0].small.width;
   const int cellHeight = cells.empty() ? 0 : cells[0].small.height;
   Image sheet = makeImage(columns * (cellWidth + kGap) + kGap, rows * (cellHeight + kGap) + kGap);
-  fill(sheet, 0, 0, sheet.width, sheet.height, kBackground);
+  fill(sheet, 0, 0, sheet.width, sheet.height, kBackground, sheet.width);
   for (int i = 0; i < count; ++i) {
     const Image& small = cells[static_cast<std::size_t>(i)].small;
     const int x0 = kGap + (i % kSheetColumns) * (cellWidth + kGap);
     const int y0 = kGap + (i / kSheetColumns) * (cellHeight + kGap);
     for (int y = 0; y < cellHeight; ++y)
       std::copy_n(small.pixel(0, y), static_cast<std::size_t>(cellWidth) * 3, sheet.pixel(x0, y0 + y));
-    drawLabel(sheet, x0, y0 + cellHeight, formatSeconds(cells[static_cast<std::size_t>(i)].us) + "s");
+    drawLabel(sheet, x0, y0 + cellHeight, x0 + cellWidth, cellHeight,
+              formatSeconds(cells[static_cast<std::size_t>(i)].us) + "s");
   }
   return sheet;
 }

@@ -16,16 +16,18 @@ Image makeImage(int width, int height) {
   return image;
 }
 
-Image readWindowFrame() {
+Image readFrame(const Pipeline& pipeline) {
+  const int width = pipeline.size.width;
+  const int height = pipeline.size.height;
   // GL hands rows back bottom-up; image files want them top-down.
-  Image bottomUp = makeImage(kWidth, kHeight);
-  gl::BindFramebuffer(GL_FRAMEBUFFER, 0);
+  Image bottomUp = makeImage(width, height);
+  gl::BindFramebuffer(GL_FRAMEBUFFER, pipeline.postFramebuffer);
   glPixelStorei(GL_PACK_ALIGNMENT, 1);
-  glReadPixels(0, 0, kWidth, kHeight, GL_RGB, GL_UNSIGNED_BYTE, bottomUp.rgb.data());
-  Image image = makeImage(kWidth, kHeight);
-  const std::size_t rowBytes = static_cast<std::size_t>(kWidth) * 3;
-  for (int y = 0; y < kHeight; ++y)
-    std::copy_n(bottomUp.pixel(0, kHeight - 1 - y), rowBytes, image.pixel(0, y));
+  glReadPixels(0, 0, width, height, GL_RGB, GL_UNSIGNED_BYTE, bottomUp.rgb.data());
+  Image image = makeImage(width, height);
+  const std::size_t rowBytes = static_cast<std::size_t>(width) * 3;
+  for (int y = 0; y < height; ++y)
+    std::copy_n(bottomUp.pixel(0, height - 1 - y), rowBytes, image.pixel(0, y));
   return image;
 }
 

@@ -1,12 +1,14 @@
-// Frame images for the capture tool: read back from the window, downscaled and written as
+// Frame images for the capture tool: read back from the pipeline, downscaled and written as
 // PNG. Pixels are 8-bit RGB, rows top-down (the order of image files, not of GL).
 //
-// Depends on libpng and a current GL context for readWindowFrame().
+// Depends on libpng, and the pipeline and a current GL context for readFrame().
 #pragma once
 
 #include <cstdint>
 #include <string>
 #include <vector>
+
+struct Pipeline;
 
 struct Image {
   int width = 0;
@@ -19,8 +21,8 @@ struct Image {
 
 Image makeImage(int width, int height);
 
-// Reads the window's frame (framebuffer 0, 1920x1080) as it stands after the post pass.
-Image readWindowFrame();
+// Reads the frame the post pass drew (its framebuffer, at the pipeline's size) as it stands.
+Image readFrame(const Pipeline& pipeline);
 
 // Each output pixel is the rounded mean of a factor x factor block. The size must divide evenly.
 Image downscale(const Image& image, int factor);

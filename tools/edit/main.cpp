@@ -59,16 +59,12 @@ bool shaderFolderIsThere() {
 
 // "960x540" into its two numbers, each from 1 to 16384.
 bool readWindowSize(const char* text, int& width, int& height) {
-  const char* cross = std::strchr(text, 'x');
-  if (cross) {
-    const std::string left(text, cross);
-    int w = 0;
-    int h = 0;
-    if (parseNumber(left.c_str(), w) && parseNumber(cross + 1, h) && w > 0 && h > 0 && w <= 16384 && h <= 16384) {
-      width = w;
-      height = h;
-      return true;
-    }
+  int w = 0;
+  int h = 0;
+  if (parseWidthByHeight(text, w, h) && w <= 16384 && h <= 16384) {
+    width = w;
+    height = h;
+    return true;
   }
   std::fprintf(stderr, "kyla-edit: --window: '%s' is not WIDTHxHEIGHT, such as 960x540 (try --help)\n", text);
   return false;

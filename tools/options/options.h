@@ -22,6 +22,10 @@ bool parseNumber(const char* text, Number& value) {
   return true;
 }
 
+// "960x540" into its two numbers, each a whole number above 0; "", "960x", "x540", "960x540x2" and
+// "960 x 540" are not sizes. Leaves width and height as they were when it returns false.
+bool parseWidthByHeight(const char* text, int& width, int& height);
+
 // Parses the value of `option` into value when it is a number of the type from lowest to highest;
 // otherwise says in one line that the text is not `what` ("a whole number above 0") and leaves
 // value as it was.

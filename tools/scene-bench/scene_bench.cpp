@@ -1,5 +1,6 @@
-// scene-bench: how long the scene pass takes at 1920x1080 on the GL driver at hand, and how many
-// evaluations of the distance field it makes per pixel.
+// scene-bench: how long the scene pass takes at 1920x1080 on the GL driver at hand, how many
+// evaluations of the distance field it makes per pixel, and what a whole frame costs at three
+// sizes.
 //
 // Draws the embedded scene program through the pipeline's own targets and scene pass on the
 // headless backend, as the demo's frame does, at fixed frame times. The evaluation count comes
@@ -9,6 +10,7 @@
 
 #include <algorithm>
 #include <chrono>
+#include <ctime>
 #include <cstdio>
 #include <cstdlib>
 #include <string>
@@ -21,15 +23,18 @@
 namespace {
 
 constexpr int kTimesMs[] = {10000, 30000, 60000};
+constexpr int kFrameSizesAtMs = 30000;
+constexpr FrameSize kFrameSizes[] = {{960, 540}, {1920, 1080}, {3840, 2160}};
 
 const char* const kUsage = R"(usage: scene-bench [--frames N]
 
 Renders the scene pass of the demo at 1920x1080 on the available GL driver (headless EGL) and
 prints the milliseconds per frame at 10 s, 30 s and 60 s of the timeline, then, from a build of
 the same shader that counts its calls of scene(), the mean and largest number of scene()
-evaluations per pixel at those times. Prints the machine and the GL renderer it ran on.
+evaluations per pixel at those times, then the milliseconds per whole frame (the three passes)
+at 30 s at 960x540, 1920x1080 and 3840x2160. Prints the machine and the GL renderer it ran on.
 
-  --frames N   timed frames per time after one untimed warm-up frame (default 2)
+  --frames N   timed frames per time or size after one untimed warm-up frame (default 2)
   --help       this text
 
 Set MESA_SHADER_CACHE_DISABLE=true for repeatable compile times.
@@ -66,6 +71,13 @@ void drawScenePass(const Pipeline& p, int ms) {
 
 double millisecondsSince(std::chrono::steady_clock::time_point start) {
   return std::chrono::duration<double, std::milli>(std::chrono::steady_clock::now() - start).count();
+}
+
+// The three passes of a frame, finished before the clock is read.
+void drawWholeFrame(Pipeline& p, int ms) {
+  drawFrame(p, [ms] { return ms; });
+  glFinish();
+  presentFrame(p);
 }
 
 // A 1920x1080 float target, so that counts come back exact.
@@ -154,6 +166,23 @@ int main(int argc, char** argv) {
     }
     std::printf("  %2d s: mean %6.1f   largest %4.0f\n", ms / 1000, sum / (static_cast<double>(kWidth) * kHeight),
                 static_cast<double>(largest));
+  }
+
+  // Processor time as well as wall time: on a machine shared with other work, the processor time
+  // of llvmpipe's threads still says what a frame costs.
+  std::printf("\nwhole frame at %d s, %d timed frame%s after one warm-up (wall time; processor time of all threads):\n",
+              kFrameSizesAtMs / 1000, frames, frames == 1 ? "" : "s");
+  for (const FrameSize size : kFrameSizes) {
+    resizePipeline(pipeline, shaderSources, size);
+    drawIntoOwnFrame(pipeline);
+    drawWholeFrame(pipeline, kFrameSizesAtMs);
+    const auto start = std::chrono::steady_clock::now();
+    const std::clock_t processorStart = std::clock();
+    for (int frame = 0; frame < frames; ++frame) drawWholeFrame(pipeline, kFrameSizesAtMs);
+    const double ms = millisecondsSince(start) / frames;
+    const double processorMs = 1000.0 * static_cast<double>(std::clock() - processorStart) / CLOCKS_PER_SEC / frames;
+    std::printf("  %4dx%-4d: %8.1f ms per frame; %8.1f ms of processor time (%.0f ns per pixel)\n", size.width,
+                size.height, ms, processorMs, processorMs * 1e6 / (static_cast<double>(size.width) * size.height));
   }
   return 0;
 }

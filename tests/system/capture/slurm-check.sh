@@ -111,17 +111,18 @@ check "the failed part is named with its message" grep -q "part 2/2 ended FAILED
 check "the part's own message is shown" grep -q "part two broke on purpose" "$dir/failed.txt"
 check "no video is left" test ! -e "$dir/out/failed.mp4"
 
-# Two parts of one second at 2 fps: one frame each, joined with the second's audio.
+# Two parts of one second at 2 fps: one frame each, joined with the second's audio. The options
+# after -- reach every run, the parts' and the join's: a size that the join refused would fail it.
 status=0
 KYLA_BUILD=$build KYLA_SLURM_POLL=0.5 timeout 480 "$script" --from 1 --to 2 --fps 2 --parts 2 "$dir/out/video.mp4" \
-  -- --warmup 1 --soundtrack "$soundtrack" >"$dir/video.txt" 2>&1 || status=$?
+  -- --warmup 1 --size 960x540 --soundtrack "$soundtrack" >"$dir/video.txt" 2>&1 || status=$?
 cat "$dir/video.txt"
 check "the 2-part capture succeeds" test "$status" -eq 0
 check "it says what it submitted and how to follow it" grep -q "squeue -j" "$dir/video.txt"
 probe=$(ffprobe -v error -count_frames -show_entries stream=codec_type,width,height,r_frame_rate,nb_read_frames,duration \
   -of compact=p=0 "$dir/out/video.mp4" 2>&1 || true)
 echo "$probe"
-check "one 1920x1080 video stream of 2 frames at 2 fps" grep -q "codec_type=video|width=1920|height=1080|r_frame_rate=2/1|.*nb_read_frames=2" <<<"$probe"
+check "one 960x540 video stream of 2 frames at 2 fps" grep -q "codec_type=video|width=960|height=540|r_frame_rate=2/1|.*nb_read_frames=2" <<<"$probe"
 check "one audio stream of about 1 s" grep -Eq "codec_type=audio.*duration=(0\.9[5-9]|1\.0[0-4])" <<<"$probe"
 check "the parts' folder is gone" test ! -e "$dir/out/video.mp4.parts"
 [ "$failures" -eq 0 ] || { echo "the daemons' output:"; cat "$dir"/*.out; exit 1; }
