@@ -4,7 +4,6 @@
 #include <sys/stat.h>
 #include <unistd.h>
 
-#include <cctype>
 #include <cerrno>
 #include <cstring>
 
@@ -13,17 +12,12 @@
 
 namespace {
 
-// A whole number of 0 or more, digits only: no sign.
-bool parseCount(const std::string& text, int& value) {
-  return !text.empty() && std::isdigit(static_cast<unsigned char>(text[0])) && parseNumber(text.c_str(), value);
-}
-
 // "I/N" with 1 <= I <= N.
 bool parsePart(const std::string& text, int& part, int& parts) {
   const std::size_t slash = text.find('/');
   if (slash == std::string::npos) return false;
-  return parseCount(text.substr(0, slash), part) && parseCount(text.substr(slash + 1), parts) && part >= 1 &&
-         part <= parts;
+  return parseNumber(text.substr(0, slash).c_str(), part) && parseNumber(text.substr(slash + 1).c_str(), parts) &&
+         part >= 1 && part <= parts;
 }
 
 std::string badTime(const char* option, const std::string& text) {
@@ -102,9 +96,7 @@ std::string parseCaptureOptions(int argc, char* argv[], CaptureOptions& options)
       options.segments.push_back(optarg);
       continue;
     }
-    // getopt_long has stepped past the option it could not take, and sets no index for it.
-    if (code == '?') return "unknown option '" + std::string(argv[optind - 1]) + "'";
-    if (code == ':') return std::string(argv[optind - 1]) + " needs a value";
+    if (code == '?' || code == ':') return badOptionProblem(code, argv);
     const std::string option = std::string("--") + longOptions[index].name;
     if (!*optarg) return option + " needs a value";
     const std::string text = optarg;
@@ -117,14 +109,15 @@ std::string parseCaptureOptions(int argc, char* argv[], CaptureOptions& options)
         (code == kFrom ? options.fromUs : options.toUs) = us;
         break;
       }
-      case kFps:
-        if (!parseCount(text, options.fps) || options.fps < 1 || options.fps > kMaxFps)
-          return "--fps: '" + text + "' is not a whole number of frames per second from 1 to " + std::to_string(kMaxFps);
+      case kFps: {
+        const std::string what = "a whole number of frames per second from 1 to " + std::to_string(kMaxFps);
+        problem = readNumberProblem("--fps", optarg, what.c_str(), options.fps, 1, kMaxFps);
         break;
+      }
       case kWarmup: {
         int frames = 0;
-        if (!parseCount(text, frames)) return "--warmup: '" + text + "' is not a whole number of frames";
-        options.warmup = frames;
+        problem = readNumberProblem("--warmup", optarg, "a whole number of frames", frames, 0);
+        if (problem.empty()) options.warmup = frames;
         break;
       }
       case kPng:
@@ -167,10 +160,10 @@ std::string parseCaptureOptions(int argc, char* argv[], CaptureOptions& options)
     if (!problem.empty()) return problem;
   }
   // Whatever follows a "--" is left over.
-  if (optind < argc) return "unexpected argument '" + std::string(argv[optind]) + "'";
+  if (optind < argc) return unknownArgumentProblem(argv[optind]);
   if (options.output == CaptureOutput::None) return "no output chosen: give one of --png, --still, --sheet or --mp4";
   const bool join = options.output == CaptureOutput::Join;
-  if (!join && !options.segments.empty()) return "unexpected argument '" + options.segments[0] + "' (only --join takes a list of files)";
+  if (!join && !options.segments.empty()) return unknownArgumentProblem(options.segments[0].c_str());
   if (join && options.segments.empty()) return "--join needs the segments to join after the output, such as --join all.mp4 part-1.mp4 part-2.mp4";
   const bool span = options.output == CaptureOutput::PngSequence || options.output == CaptureOutput::Mp4;
   if (!span && !join && (options.fromUs || options.toUs)) return "--from and --to go with --png, --mp4 or --join; a still or a sheet takes its own times";
