@@ -249,11 +249,13 @@ One output:
   --sheet FILE          a contact sheet (PNG): a grid of quarter-size frames labelled with their
                         times, by default at the timeline's moments 0,7,14,30,40,50,55,60 s
   --mp4 FILE            H.264 video of the span with the soundtrack's audio cut to match,
-                        encoded by the ffmpeg program (which must be on PATH)
+                        encoded by the ffmpeg program (which must be on PATH) for upload to
+                        a video site (see below)
   --join FILE SEGMENT...
                         one MP4 of the --mp4 segments of a capture in parts, in the order
                         given, with the soundtrack's audio for the whole span; takes the
-                        span's --from, --to and --fps. The video is copied, not encoded again.
+                        span's --from, --to and --fps. The video is copied, not encoded again,
+                        and every frame keeps the time it has in a capture in one piece.
 
 Options:
   --from S              start of the span for --png and --mp4, in seconds (default 0)
@@ -273,6 +275,15 @@ Options:
   --soundtrack FILE     the soundtrack, for its length and the video's audio
                         (default: brimvale-tarnel.wav in the working directory, as the demo)
   --help                this text
+
+The video follows the video sites' upload recommendations, so that every player shows the
+colours that were rendered:
+  colour                RGB to YUV 4:2:0 with the BT.709 matrix in TV range, accurate rounding
+                        and full chroma interpolation; tagged BT.709 and TV range
+  video                 H.264 High profile, CRF 18, 2 B-frames, a closed GOP of half the frame
+                        rate, the index at the front of the file
+  audio                 AAC-LC stereo, 48 kHz (resampled when the soundtrack's rate differs),
+                        384 kb/s
 
 Progress goes to standard error; Ctrl+C stops after the current frame and keeps what is written.
 At the end it prints the frames per second it rendered at.
