@@ -173,23 +173,25 @@ int joinSegments(const CaptureOptions& o) {
   const FrameSpan span = framesBetween(*o.fromUs, *o.toUs, o.fps);
   VideoJoinSettings settings;
   settings.output = o.path;
-  settings.segments = o.segments;
   settings.soundtrack = o.soundtrack;
   settings.span = span;
   settings.fps = o.fps;
-  if (!joinVideoSegments(settings)) {
-    removeUnfinished(o.path);
-    return complain(kExitFailed, "ffmpeg could not join the segments into '" + o.path + "' (its message is above)");
-  }
   // A missing, extra or cut-short segment would still join; the span's frame count finds it.
-  const std::int64_t frames = countVideoFrames(o.path);
-  if (frames < 0) return complain(kExitFailed, "cannot count the frames of '" + o.path + "' with ffprobe");
-  if (frames != span.count) {
-    removeUnfinished(o.path);
+  std::int64_t frames = 0;
+  for (const std::string& path : o.segments) {
+    const std::int64_t count = countVideoFrames(path);
+    if (count < 0) return complain(kExitFailed, "cannot count the frames of segment '" + path + "' with ffprobe (is it a video?)");
+    settings.segments.push_back({path, count});
+    frames += count;
+  }
+  if (frames != span.count)
     return complain(kExitFailed, "the segments hold " + std::to_string(frames) + " frames where the span from " +
                                      formatSeconds(*o.fromUs) + " s to " + formatSeconds(*o.toUs) + " s at " +
                                      std::to_string(o.fps) + " fps has " + std::to_string(span.count) +
                                      " (a part missing, repeated or stopped early?); nothing written");
+  if (!joinVideoSegments(settings)) {
+    removeUnfinished(o.path);
+    return complain(kExitFailed, "ffmpeg could not join the segments into '" + o.path + "' (its message is above)");
   }
   std::fprintf(stderr, "kyla-capture: joined %zu segments into %s\n", o.segments.size(), o.path.c_str());
   return 0;

@@ -89,16 +89,26 @@ Arguments ffmpegCommand() { return {kFfmpeg, "-hide_banner", "-loglevel", "error
 // A path that ffmpeg takes as a file even when it holds a colon.
 std::string ffmpegFile(const std::string& path) { return "file:" + path; }
 
-// frames / fps seconds, as ffmpeg reads a time.
-std::string seconds(std::int64_t frames, int fps) {
+// When frame n starts, in whole microseconds, rounded: the times below are differences of these,
+// so that times added up from them stay within a microsecond of the frame grid.
+std::int64_t frameStartUs(std::int64_t frame, int fps) { return (frame * kMicrosecondsPerSecond + fps / 2) / fps; }
+
+// Seconds as ffmpeg reads a time, to the microsecond.
+std::string secondsText(std::int64_t us) {
   char text[32];
-  std::snprintf(text, sizeof text, "%.6f", static_cast<double>(frames) / fps);
+  std::snprintf(text, sizeof text, "%lld.%06lld", static_cast<long long>(us / kMicrosecondsPerSecond),
+                static_cast<long long>(us % kMicrosecondsPerSecond));
   return text;
+}
+
+// How long the span's frames last, as ffmpeg reads a time.
+std::string spanSeconds(FrameSpan span, int fps) {
+  return secondsText(frameStartUs(span.first + span.count, fps) - frameStartUs(span.first, fps));
 }
 
 // The soundtrack's audio under the span's frames, as an input (options before -i are the input's).
 Arguments spanAudioInput(const std::string& soundtrack, FrameSpan span, int fps) {
-  return {"-ss", seconds(span.first, fps), "-t", seconds(span.count, fps), "-i", ffmpegFile(soundtrack)};
+  return {"-ss", secondsText(frameStartUs(span.first, fps)), "-t", spanSeconds(span, fps), "-i", ffmpegFile(soundtrack)};
 }
 
 Arguments audioEncoding() {
@@ -185,22 +195,26 @@ bool finishVideoPipe(VideoPipe& pipe) {
 }
 
 bool joinVideoSegments(const VideoJoinSettings& s) {
-  // The concat list names files relative to itself, so it gets absolute paths.
+  // The concat list names files relative to itself, so it gets absolute paths. It gives each
+  // segment's length in its frames: the concat demuxer starts the next segment's presentation
+  // times there, and the length the files give is rounded to the millisecond.
   const std::string list = s.output + ".segments.txt";
   {
     std::ofstream out(list);
-    for (const std::string& segment : s.segments) {
+    FrameSpan segment{s.span.first, 0};
+    for (const VideoSegment& file : s.segments) {
       char absolute[PATH_MAX];
-      if (!realpath(segment.c_str(), absolute)) return false;
-      out << concatLine(ffmpegFile(absolute));
+      if (!realpath(file.path.c_str(), absolute)) return false;
+      segment.count = file.frames;
+      out << concatLine(ffmpegFile(absolute)) << "duration " << spanSeconds(segment, s.fps) << "\n";
+      segment.first += segment.count;
     }
     if (!out.flush()) return false;
   }
-  // The concat demuxer puts each segment's presentation times after the previous segment's, but
-  // a segment's decode times start before its first frame (the B-frames' reorder delay), so at
-  // each seam they would run back and the copy would squeeze them together. They are counted
-  // afresh, one frame apart, starting as far before the first frame as in a capture in one piece:
-  // by kBFrames frames once the video has more frames than that.
+  // A segment's decode times start before its first frame (the B-frames' reorder delay), so at
+  // each seam they would run back behind the previous segment's and the copy would squeeze them
+  // together. They are counted afresh, one frame apart, starting as far before the first frame as
+  // in a capture in one piece: by kBFrames frames once the video has more frames than that.
   const int delay = s.span.count > kBFrames ? kBFrames : 0;
   const std::string decodeTimes =
       "setts=pts=PTS:dts=STARTPTS+(N-" + std::to_string(delay) + ")/(" + std::to_string(s.fps) + "*TB)";

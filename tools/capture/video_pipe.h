@@ -53,9 +53,14 @@ bool writeVideoFrame(VideoPipe& pipe, const Image& frame);
 // Closes the input so that ffmpeg finishes the file, and waits for it. True when it succeeded.
 bool finishVideoPipe(VideoPipe& pipe);
 
+struct VideoSegment {
+  std::string path;  // a video made by startVideoPipe without audio
+  std::int64_t frames = 0;
+};
+
 struct VideoJoinSettings {
   std::string output;                 // the joined .mp4 file
-  std::vector<std::string> segments;  // segments made by startVideoPipe without audio, in order
+  std::vector<VideoSegment> segments;  // in order
   std::string soundtrack;
   FrameSpan span;  // the frames the segments hold together, at fps
   int fps = kDefaultFps;
