@@ -204,7 +204,10 @@ bool joinVideoSegments(const VideoJoinSettings& s) {
     FrameSpan segment{s.span.first, 0};
     for (const VideoSegment& file : s.segments) {
       char absolute[PATH_MAX];
-      if (!realpath(file.path.c_str(), absolute)) return false;
+      if (!realpath(file.path.c_str(), absolute)) {
+        std::remove(list.c_str());
+        return false;
+      }
       segment.count = file.frames;
       out << concatLine(ffmpegFile(absolute)) << "duration " << spanSeconds(segment, s.fps) << "\n";
       segment.first += segment.count;
