@@ -9,6 +9,7 @@
 #include <algorithm>
 #include <cstdint>
 #include <string>
+#include <vector>
 
 inline constexpr std::int64_t kMicrosecondsPerSecond = 1000000;
 inline constexpr int kDefaultFps = 60;
@@ -54,4 +55,18 @@ inline FrameSpan partOf(FrameSpan span, int part, int parts) {
 // before the soundtrack's start, so frames that would fall before it repeat frame 0.
 inline std::int64_t warmupFrame(std::int64_t frame, std::int64_t before) {
   return std::max<std::int64_t>(0, frame - before);
+}
+
+// The frames drawn to show frame n after `warmup` warm-up frames, in order: the warm-up frames,
+// then n itself, last.
+inline std::vector<std::int64_t> framesLeadingTo(std::int64_t frame, int warmup) {
+  std::vector<std::int64_t> frames;
+  for (int before = warmup; before >= 0; --before) frames.push_back(warmupFrame(frame, before));
+  return frames;
+}
+
+// The frames drawn for the still at us, seen at fps frames per second, with `warmup` warm-up
+// frames: kyla-capture --still's and the web page's test frame. The still is the last.
+inline std::vector<std::int64_t> stillFrames(std::int64_t us, int fps, int warmup) {
+  return framesLeadingTo(frameShownAt(us, fps), warmup);
 }

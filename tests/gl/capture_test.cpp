@@ -10,9 +10,12 @@
 #include <algorithm>
 #include <chrono>
 #include <cmath>
+#include <condition_variable>
 #include <cstdio>
 #include <cstdlib>
 #include <fstream>
+#include <future>
+#include <mutex>
 #include <sstream>
 #include <string>
 #include <thread>
@@ -21,6 +24,7 @@
 #include "frame_schedule.h"
 #include "demo.h"
 #include "frame_image.h"
+#include "frame_writer.h"
 #include "gl/gl_test_support.h"
 
 namespace {
@@ -61,6 +65,32 @@ CaptureRun capture(const std::string& dir, const std::string& args, const std::s
       "cd '" + dir + "' && " + environment + " '" + kCapture + "' " + args + " >/dev/null 2>'" + errors + "'";
   const int raw = std::system(command.c_str());
   return {WIFEXITED(raw) ? WEXITSTATUS(raw) : -1, fileBytes(errors)};
+}
+
+// What the shell command prints on standard output; a test failure when it fails.
+std::string commandOutput(const std::string& command) {
+  std::string text;
+  FILE* pipe = popen(command.c_str(), "r");
+  if (!pipe) {
+    ADD_FAILURE() << "cannot run " << command;
+    return text;
+  }
+  char buffer[4096];
+  for (std::size_t got; (got = std::fread(buffer, 1, sizeof buffer, pipe)) > 0;) text.append(buffer, got);
+  EXPECT_EQ(pclose(pipe), 0) << command;
+  return text;
+}
+
+// ffprobe's `entries` of the file, in its compact form, one line per stream or packet.
+std::string probe(const std::string& file, const std::string& entries, const std::string& options = "") {
+  return commandOutput("ffprobe -v error " + options + " -show_entries " + entries + " -of compact=p=0 '" + file + "'");
+}
+
+std::vector<std::string> lines(const std::string& text) {
+  std::vector<std::string> all;
+  std::istringstream in(text);
+  for (std::string line; std::getline(in, line);) all.push_back(line);
+  return all;
 }
 
 std::string withSoundtrack(const std::string& args) { return args + " --soundtrack '" + kSoundtrack + "'"; }
@@ -242,33 +272,25 @@ TEST(CaptureProgram, SameCaptureTwiceGivesIdenticalFiles) {
   EXPECT_TRUE(first == fileBytes(dir + "/b.png"));
 }
 
-// One video stream at 1920x1080 and the given rate, one audio stream as long as the span.
+// One video stream at 1920x1080 and the given rate, converted and tagged for players as BT.709
+// in TV range and encoded in H.264 High; one audio stream, AAC-LC stereo at 48 kHz (the
+// soundtrack has 44.1 kHz), as long as the span.
 TEST(CaptureProgram, Mp4HasTheVideoAndTheSpansAudio) {
   const std::string dir = makeTempDir();
   const CaptureRun run = capture(dir, withSoundtrack("--mp4 out.mp4 --from 1 --to 2 --fps 2 --warmup 0"));
   ASSERT_EQ(run.status, 0) << run.stderrText;
 
-  const std::string probe = dir + "/probe.txt";
-  const std::string command = "ffprobe -v error -show_entries stream=codec_type,width,height,r_frame_rate,duration -of "
-                              "compact=p=0 '" + dir + "/out.mp4' > '" + probe + "'";
-  ASSERT_EQ(std::system(command.c_str()), 0);
-  std::istringstream lines(fileBytes(probe));
-  std::string line;
-  int video = 0;
-  int audio = 0;
-  while (std::getline(lines, line)) {
-    if (line.find("codec_type=video") != std::string::npos) {
-      ++video;
-      EXPECT_NE(line.find("width=1920|height=1080"), std::string::npos) << line;
-      EXPECT_NE(line.find("r_frame_rate=2/1"), std::string::npos) << line;
-    } else if (line.find("codec_type=audio") != std::string::npos) {
-      ++audio;
-      const double duration = std::atof(line.substr(line.find("duration=") + 9).c_str());
-      EXPECT_NEAR(duration, 1.0, 0.05) << line;
-    }
-  }
-  EXPECT_EQ(video, 1) << fileBytes(probe);
-  EXPECT_EQ(audio, 1) << fileBytes(probe);
+  const std::vector<std::string> streams =
+      lines(probe(dir + "/out.mp4", "stream=codec_type,profile,width,height,pix_fmt,color_range,color_space,color_transfer,"
+                                    "color_primaries,r_frame_rate,sample_rate,channels,duration"));
+  ASSERT_EQ(streams.size(), 2u);
+  EXPECT_EQ(streams[0],
+            "profile=High|codec_type=video|width=1920|height=1080|pix_fmt=yuv420p|color_range=tv|color_space=bt709|"
+            "color_transfer=bt709|color_primaries=bt709|r_frame_rate=2/1|duration=1.000000");
+  const std::string audio = streams[1];
+  EXPECT_EQ(audio.substr(0, audio.find("|r_frame_rate")), "profile=LC|codec_type=audio|sample_rate=48000|channels=2") << audio;
+  const double duration = std::atof(audio.substr(audio.find("duration=") + 9).c_str());
+  EXPECT_NEAR(duration, 1.0, 0.05) << audio;
 }
 
 TEST(CaptureProgram, SheetIsAGridOfQuarterFrames) {
@@ -362,48 +384,72 @@ TEST(CaptureParts, PartsWriteTheWholeCapturesFrames) {
   }
 }
 
-// The parts' segments joined: the whole capture's frame count, rate, size and audio length, and
-// pictures within a tight PSNR of it: they differ only by the echo's rounding in the second part
-// and by the encoder's choices (57.9 dB measured).
-TEST(CaptureParts, JoinedSegmentsMatchTheWholeVideo) {
+// A span captured whole and in 2 and in 3 parts, the parts' segments joined. The joined video
+// is the segments' frames, copied in order (their decoded pictures hash the same), and every one
+// of them has the time it has in the whole capture: the same decode times, packet by packet, the
+// same presentation times, the same rates and stream durations. Packets may come in another order
+// (a part starts its own group of pictures), so presentation times are compared as a set. The
+// segments hold B-frames, whose early decode times a plain copy would squeeze at each seam. A
+// part left out is found by the frame count, and no video is left. No warm-up, to keep it short:
+// what the parts' frames look like is CaptureParts.PartsWriteTheWholeCapturesFrames's concern.
+TEST(CaptureParts, JoinKeepsTheSegmentsFramesAndTheWholeCapturesTimes) {
   const std::string dir = makeTempDir();
-  const std::string span = " --from 30 --to 31 --fps 2";
+  const std::string span = " --from 30 --to 30.4 --fps 30 --warmup 0";
   ASSERT_EQ(capture(dir, withSoundtrack("--mp4 whole.mp4" + span)).status, 0);
-  for (const char* part : {"1", "2"}) {
-    const CaptureRun run = capture(dir, withSoundtrack(std::string("--mp4 part-") + part + ".mp4 --part " + part + "/2" + span));
-    ASSERT_EQ(run.status, 0) << run.stderrText;
+  const std::string streamEntries = "stream=codec_type,profile,width,height,pix_fmt,color_range,color_space,"
+                                    "color_transfer,color_primaries,r_frame_rate,avg_frame_rate,duration,sample_rate,"
+                                    "nb_read_packets";
+  auto streams = [&](const std::string& file) { return probe(dir + "/" + file, streamEntries, "-count_packets"); };
+  auto times = [&](const std::string& file, const char* which) {
+    std::vector<std::string> values = lines(
+        commandOutput("ffprobe -v error -select_streams v:0 -show_entries packet=" + std::string(which) +
+                      " -of csv=p=0 '" + dir + "/" + file + "'"));
+    return values;
+  };
+  // The decoded pictures' hashes, in presentation order.
+  auto pictures = [&](const std::string& file) {
+    std::vector<std::string> hashes;
+    for (const std::string& line : lines(commandOutput("ffmpeg -v error -i '" + dir + "/" + file + "' -map 0:v -f framemd5 -")))
+      if (!line.empty() && line[0] != '#') hashes.push_back(line.substr(line.rfind(',') + 1));
+    return hashes;
+  };
+  const std::string whole = streams("whole.mp4");
+  std::vector<std::string> wholePts = times("whole.mp4", "pts");
+  std::sort(wholePts.begin(), wholePts.end());
+  EXPECT_NE(whole.find("nb_read_packets=12"), std::string::npos) << whole;
+
+  for (int parts : {2, 3}) {
+    SCOPED_TRACE(std::to_string(parts) + " parts");
+    std::string segments;
+    std::vector<std::string> segmentPictures;
+    bool bFrames = false;
+    for (int part = 1; part <= parts; ++part) {
+      const std::string segment = "part-" + std::to_string(part) + "-of-" + std::to_string(parts) + ".mp4";
+      const std::string slice = " --part " + std::to_string(part) + "/" + std::to_string(parts);
+      const CaptureRun run = capture(dir, withSoundtrack("--mp4 " + segment + span + slice));
+      ASSERT_EQ(run.status, 0) << slice << ": " << run.stderrText;
+      segments += " " + segment;
+      for (const std::string& hash : pictures(segment)) segmentPictures.push_back(hash);
+      bFrames = bFrames || probe(dir + "/" + segment, "frame=pict_type", "-select_streams v:0").find("pict_type=B") !=
+                               std::string::npos;
+    }
+    EXPECT_TRUE(bFrames) << "no segment holds a B-frame";
+    const std::string joined = "joined-" + std::to_string(parts) + ".mp4";
+    const CaptureRun join = capture(dir, withSoundtrack("--join " + joined + segments + span));
+    ASSERT_EQ(join.status, 0) << join.stderrText;
+    EXPECT_EQ(streams(joined), whole);
+    EXPECT_EQ(times(joined, "dts"), times("whole.mp4", "dts"));
+    std::vector<std::string> joinedPts = times(joined, "pts");
+    std::sort(joinedPts.begin(), joinedPts.end());
+    EXPECT_EQ(joinedPts, wholePts);
+    EXPECT_EQ(pictures(joined), segmentPictures);
   }
-  const CaptureRun join = capture(dir, withSoundtrack("--join joined.mp4 part-1.mp4 part-2.mp4" + span));
-  ASSERT_EQ(join.status, 0) << join.stderrText;
-  // A part left out is found by the frame count, and no video is left.
-  const CaptureRun missingPart = capture(dir, withSoundtrack("--join short.mp4 part-1.mp4" + span));
+
+  const CaptureRun missingPart = capture(dir, withSoundtrack("--join short.mp4 part-1-of-2.mp4" + span));
   EXPECT_EQ(missingPart.status, 1);
-  EXPECT_NE(missingPart.stderrText.find("the segments hold 1 frames where the span from 30 s to 31 s at 2 fps has 2"),
+  EXPECT_NE(missingPart.stderrText.find("the segments hold 6 frames where the span from 30 s to 30.4 s at 30 fps has 12"),
             std::string::npos) << missingPart.stderrText;
   EXPECT_FALSE(std::ifstream(dir + "/short.mp4"));
-
-  auto probe = [&](const std::string& file) {
-    const std::string out = dir + "/" + file + ".probe";
-    const std::string command = "ffprobe -v error -count_frames -show_entries "
-                                "stream=codec_type,width,height,r_frame_rate,nb_read_frames,duration -of compact=p=0 '" +
-                                dir + "/" + file + "' > '" + out + "'";
-    EXPECT_EQ(std::system(command.c_str()), 0) << file;
-    return fileBytes(out);
-  };
-  const std::string whole = probe("whole.mp4");
-  EXPECT_NE(whole.find("codec_type=video|width=1920|height=1080|r_frame_rate=2/1"), std::string::npos) << whole;
-  EXPECT_NE(whole.find("nb_read_frames=2"), std::string::npos) << whole;
-  EXPECT_EQ(probe("joined.mp4"), whole);
-
-  const std::string psnr = dir + "/psnr.txt";
-  const std::string command = "ffmpeg -hide_banner -nostats -i '" + dir + "/joined.mp4' -i '" + dir +
-                              "/whole.mp4' -lavfi '[0:v][1:v]psnr' -f null - 2> '" + psnr + "'";
-  ASSERT_EQ(std::system(command.c_str()), 0) << fileBytes(psnr);
-  const std::string report = fileBytes(psnr);
-  const std::size_t average = report.find("average:");
-  ASSERT_NE(average, std::string::npos) << report;
-  const std::string value = report.substr(average + 8, report.find(' ', average) - average - 8);
-  EXPECT_TRUE(value == "inf" || std::atof(value.c_str()) >= 50.0) << report;
 }
 
 // Parts at another size than the default join into one video of that size.
@@ -433,8 +479,8 @@ TEST(CaptureProgram, BadInputGetsOneLineAndAFailingStatus) {
     std::string environment;
   };
   const Case cases[] = {
-      {"--sheet s.png --bogus", "unknown option '--bogus'", ""},
-      {"--png f -- extra", "unexpected argument 'extra'", ""},
+      {"--sheet s.png --bogus", "unknown argument '--bogus' (try --help)", ""},
+      {"--png f -- extra", "unknown argument 'extra'", ""},
       {"", "no output chosen", ""},
       {"--png a --mp4 b.mp4", "choose one output", ""},
       {"--fps 0 --still 1 s.png", "--fps: '0'", ""},
@@ -456,7 +502,8 @@ TEST(CaptureProgram, BadInputGetsOneLineAndAFailingStatus) {
       {"--png f --from 1 --to 2 --fps 2 --part 1/3", "--part 1/3: the span has only 2 frames", ""},
       {"--join all.mp4", "--join needs the segments", ""},
       {"--join all.mp4 missing.mp4", "cannot read segment 'missing.mp4'", ""},
-      {"--png f stray", "unexpected argument 'stray'", ""},
+      {"--png f stray", "unknown argument 'stray'", ""},
+      {"--warmup -1 --still 1 s.png", "--warmup: '-1' is not a whole number of frames", ""},
       {"--still 1 sized.png --size 1000x1000", "--size 1000x1000: not the frame's 16:9 shape", ""},
       {"--still 1 sized.png --size 0x0", "--size: '0x0' is not WIDTHxHEIGHT", ""},
       {"--still 1 sized.png --size 1920x", "--size: '1920x' is not WIDTHxHEIGHT", ""},
@@ -546,4 +593,33 @@ TEST(CaptureProgram, HelpExplainsEveryOption) {
   for (const char* option : {"--png", "--still", "--sheet", "--mp4", "--join", "--part", "--from", "--to", "--at", "--fps", "--warmup",
                              "--soundtrack", "Examples", "kyla-capture --still"})
     EXPECT_NE(help.find(option), std::string::npos) << option;
+}
+
+// The writer holds a fixed number of frames, whatever their size: the one being written and one
+// waiting. A renderer that runs ahead of the writer waits at the next frame instead of queueing it.
+TEST(CaptureWriter, HoldsOneFrameBesidesTheOneBeingWritten) {
+  std::mutex mutex;
+  std::condition_variable released;
+  bool release = false;
+  std::vector<std::int64_t> written;
+  FrameWriter writer([&](std::int64_t n, const Image&) {
+    std::unique_lock lock(mutex);
+    released.wait(lock, [&] { return release; });
+    written.push_back(n);
+    return true;
+  });
+  EXPECT_TRUE(writer.push(0, makeImage(4, 4)));  // being written, held up
+  EXPECT_TRUE(writer.push(1, makeImage(4, 4)));  // waiting
+  std::future<bool> third = std::async(std::launch::async, [&] { return writer.push(2, makeImage(4, 4)); });
+  EXPECT_EQ(third.wait_for(std::chrono::milliseconds(300)), std::future_status::timeout)
+      << "a third frame was taken while two were held";
+  {
+    std::lock_guard lock(mutex);
+    release = true;
+  }
+  released.notify_all();
+  EXPECT_TRUE(third.get());
+  writer.finish();
+  EXPECT_EQ(written, (std::vector<std::int64_t>{0, 1, 2}));
+  EXPECT_EQ(writer.written(), 3);
 }

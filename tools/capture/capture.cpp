@@ -16,12 +16,12 @@
 #include "demo.h"
 #include "frame_image.h"
 #include "frame_writer.h"
+#include "options.h"
 #include "video_pipe.h"
 #include "wav_file.h"
 
 namespace {
 
-constexpr int kExitBadInput = 2;
 constexpr int kExitFailed = 1;
 constexpr int kExitStopped = 130;
 constexpr double kProgressLogInterval = 10.0;  // seconds between progress lines when not on a terminal
@@ -93,41 +93,28 @@ struct Capture {
     drawFrame(pipeline, [ms] { return ms; });
   }
 
-  // Draws the warm-up frames before frame n; false when stopped on the way.
-  bool warmUp(std::int64_t frame) {
-    for (std::int64_t before = options.warmupFrames(); before >= 1; --before) {
+  // Draws the frames in order and hands the last one's picture to write(); the ones before it
+  // are warm-up frames, drawn for the echo they leave. False when stopped or write() failed.
+  template <typename Write>
+  bool draw(const std::vector<std::int64_t>& frames, Write&& write) {
+    for (std::size_t i = 0; i < frames.size(); ++i) {
       if (stopRequested()) return false;
-      drawCaptureFrame(warmupFrame(frame, before));
+      drawCaptureFrame(frames[i]);
+      const bool warmup = i + 1 < frames.size();
+      const bool written = warmup || write(readFrame(pipeline));
       presentFrame(pipeline);
-      ++warmupFramesDrawn;
+      warmupFramesDrawn += warmup;
       progress.frameDone();
+      if (!written) return false;
     }
     return true;
   }
-
-  // Draws frame n and hands its picture to write(); false when stopped or write() failed.
-  template <typename Write>
-  bool capture(std::int64_t frame, Write&& write) {
-    if (stopRequested()) return false;
-    drawCaptureFrame(frame);
-    const bool written = write(readFrame(pipeline));
-    presentFrame(pipeline);
-    progress.frameDone();
-    return written;
-  }
-
 };
 
 std::string framePath(const std::string& directory, std::int64_t frame) {
   char name[32];
   std::snprintf(name, sizeof name, "/%06lld.png", static_cast<long long>(frame));
   return directory + name;
-}
-
-std::string seconds(std::int64_t frames, int fps) {
-  char text[32];
-  std::snprintf(text, sizeof text, "%.6f", static_cast<double>(frames) / fps);
-  return text;
 }
 
 int stopped(std::int64_t written, std::int64_t total, const char* what) {
@@ -143,33 +130,30 @@ void removeUnfinished(const std::string& path) {
   if (stat(path.c_str(), &info) == 0 && S_ISREG(info.st_mode)) std::remove(path.c_str());
 }
 
-// A path that ffmpeg takes as a file even when it holds a colon.
-std::string ffmpegFile(const std::string& path) { return "file:" + path; }
-
 int captureSpan(Capture& c, FrameSpan span) {
   const CaptureOptions& o = c.options;
   VideoPipe video;
   const bool mp4 = o.output == CaptureOutput::Mp4;
   if (mp4) {
-    VideoPipeSettings settings;
-    settings.ffmpeg = "ffmpeg";
-    settings.output = ffmpegFile(o.path);
+    VideoSettings settings;
+    settings.output = o.path;
     // A part's segment is video alone: the join adds the audio of the whole span in one piece,
     // where segments with audio of their own would leave the encoder's priming gap at each seam.
-    if (o.parts == 0) settings.soundtrack = ffmpegFile(o.soundtrack);
+    if (o.parts == 0) settings.soundtrack = o.soundtrack;
+    settings.span = span;
     settings.fps = o.fps;
     settings.width = o.size.width;
     settings.height = o.size.height;
-    settings.audioStart = seconds(span.first, o.fps);
-    settings.audioDuration = seconds(span.count, o.fps);
     if (!startVideoPipe(video, settings)) return complain(kExitFailed, "cannot start ffmpeg");
   }
   FrameWriter writer([&](std::int64_t n, const Image& frame) {
     return mp4 ? writeVideoFrame(video, frame) : writePng(framePath(o.path, n), frame);
   });
-  bool completed = c.warmUp(span.first);
-  for (std::int64_t n = span.first; completed && n < span.first + span.count; ++n)
-    completed = c.capture(n, [&](Image frame) { return writer.push(n, std::move(frame)); });
+  bool completed = true;
+  for (std::int64_t n = span.first; completed && n < span.first + span.count; ++n) {
+    const std::vector<std::int64_t> frames = n == span.first ? framesLeadingTo(n, o.warmupFrames()) : std::vector{n};
+    completed = c.draw(frames, [&](Image frame) { return writer.push(n, std::move(frame)); });
+  }
   writer.finish();
   const std::int64_t written = writer.written();
   const bool encoded = !mp4 || finishVideoPipe(video);
@@ -188,36 +172,37 @@ int captureSpan(Capture& c, FrameSpan span) {
 int joinSegments(const CaptureOptions& o) {
   const FrameSpan span = framesBetween(*o.fromUs, *o.toUs, o.fps);
   VideoJoinSettings settings;
-  settings.ffmpeg = "ffmpeg";
-  settings.output = ffmpegFile(o.path);
-  settings.list = o.path + ".segments.txt";
-  settings.soundtrack = ffmpegFile(o.soundtrack);
-  settings.audioStart = seconds(span.first, o.fps);
-  settings.audioDuration = seconds(span.count, o.fps);
-  settings.segments = o.segments;
-  if (!joinVideoSegments(settings)) {
-    removeUnfinished(o.path);
-    return complain(kExitFailed, "ffmpeg could not join the segments into '" + o.path + "' (its message is above)");
-  }
+  settings.output = o.path;
+  settings.soundtrack = o.soundtrack;
+  settings.span = span;
+  settings.fps = o.fps;
   // A missing, extra or cut-short segment would still join; the span's frame count finds it.
-  const std::int64_t frames = countVideoFrames("ffprobe", settings.output);
-  if (frames < 0) return complain(kExitFailed, "cannot count the frames of '" + o.path + "' with ffprobe");
-  if (frames != span.count) {
-    removeUnfinished(o.path);
+  std::int64_t frames = 0;
+  for (const std::string& path : o.segments) {
+    const std::int64_t count = countVideoFrames(path);
+    if (count < 0) return complain(kExitFailed, "cannot count the frames of segment '" + path + "' with ffprobe (is it a video?)");
+    settings.segments.push_back({path, count});
+    frames += count;
+  }
+  if (frames != span.count)
     return complain(kExitFailed, "the segments hold " + std::to_string(frames) + " frames where the span from " +
                                      formatSeconds(*o.fromUs) + " s to " + formatSeconds(*o.toUs) + " s at " +
                                      std::to_string(o.fps) + " fps has " + std::to_string(span.count) +
                                      " (a part missing, repeated or stopped early?); nothing written");
+  if (!joinVideoSegments(settings)) {
+    removeUnfinished(o.path);
+    return complain(kExitFailed, "ffmpeg could not join the segments into '" + o.path + "' (its message is above)");
   }
   std::fprintf(stderr, "kyla-capture: joined %zu segments into %s\n", o.segments.size(), o.path.c_str());
   return 0;
 }
 
 int captureStill(Capture& c) {
-  const std::int64_t frame = frameShownAt(c.options.stillUs, c.options.fps);
+  const CaptureOptions& o = c.options;
   bool written = false;
-  if (!c.warmUp(frame) || !c.capture(frame, [&](const Image& image) { return written = writePng(c.options.path, image); })) {
-    if (!written && !stopRequested()) return complain(kExitFailed, "cannot write '" + c.options.path + "'");
+  if (!c.draw(stillFrames(o.stillUs, o.fps, o.warmupFrames()),
+              [&](const Image& image) { return written = writePng(o.path, image); })) {
+    if (!written && !stopRequested()) return complain(kExitFailed, "cannot write '" + o.path + "'");
     return stopped(0, 1, "nothing written");
   }
   return 0;
@@ -227,8 +212,7 @@ int captureSheet(Capture& c) {
   std::vector<SheetCell> cells;
   for (std::int64_t us : c.options.sheetUs) {
     if (!cells.empty()) resetTargets(c.pipeline);  // each still starts as the demo does, so it matches --still
-    const std::int64_t frame = frameShownAt(us, c.options.fps);
-    if (!c.warmUp(frame) || !c.capture(frame, [&](const Image& image) {
+    if (!c.draw(stillFrames(us, c.options.fps, c.options.warmupFrames()), [&](const Image& image) {
           cells.push_back({downscale(image, kSheetScale), us});
           return true;
         }))
@@ -249,21 +233,26 @@ int runCapture(int argc, char* argv[]) {
     std::fputs(captureUsage(), stdout);
     return 0;
   }
-  if (!parseProblem.empty()) return complain(kExitBadInput, parseProblem + " (see kyla-capture --help)");
+  if (!parseProblem.empty()) {
+    reportOptionProblem("kyla-capture", parseProblem);
+    return kExitBadOption;
+  }
   const bool video = options.output == CaptureOutput::Mp4 || options.output == CaptureOutput::Join;
   const char* videoOption = options.output == CaptureOutput::Mp4 ? "--mp4" : "--join";
-  if (video && !programStarts("ffmpeg"))
-    return complain(kExitBadInput, std::string(videoOption) + " needs the ffmpeg program, which is not on PATH (install it: apt-get install ffmpeg)");
-  if (options.output == CaptureOutput::Join && !programStarts("ffprobe"))
-    return complain(kExitBadInput, "--join needs the ffprobe program, which is not on PATH (it comes with ffmpeg: apt-get install ffmpeg)");
+  if (video && !programStarts(kFfmpeg))
+    return complain(kExitBadOption, std::string(videoOption) + " needs the " + kFfmpeg +
+                                        " program, which is not on PATH (install it: apt-get install ffmpeg)");
+  if (options.output == CaptureOutput::Join && !programStarts(kFfprobe))
+    return complain(kExitBadOption, std::string("--join needs the ") + kFfprobe +
+                                        " program, which is not on PATH (it comes with ffmpeg: apt-get install ffmpeg)");
 
   std::int64_t lengthUs = 0;
   std::string problem = readSoundtrackLength(options.soundtrack, lengthUs);
   if (problem.empty()) problem = resolveCaptureTimes(options, lengthUs);
-  if (!problem.empty()) return complain(kExitBadInput, problem);
+  if (!problem.empty()) return complain(kExitBadOption, problem);
   if (options.output == CaptureOutput::Join) {
     problem = checkCaptureOutput(options);
-    return problem.empty() ? joinSegments(options) : complain(kExitBadInput, problem);
+    return problem.empty() ? joinSegments(options) : complain(kExitBadOption, problem);
   }
 
   // The driver's limits are known once its context is; a size beyond them is refused before the
@@ -271,7 +260,7 @@ int runCapture(int argc, char* argv[]) {
   if (!platformOpenDisplay(displayMode)) return kExitFailed;
   problem = checkFrameSizeFits(options.size, largestFrameSize());
   if (problem.empty()) problem = checkCaptureOutput(options);
-  if (!problem.empty()) return complain(kExitBadInput, problem);
+  if (!problem.empty()) return complain(kExitBadOption, problem);
   Capture c{options, {}, {}, 0};
   setUpPipeline(c.pipeline, shaderSources, options.size);
   // The frame is drawn at its own size, whatever the headless surface's.

@@ -4,7 +4,6 @@
 #include <sys/stat.h>
 #include <unistd.h>
 
-#include <cctype>
 #include <cerrno>
 #include <cmath>
 #include <cstring>
@@ -26,17 +25,12 @@ std::string defaultSheetMoments() {
   return list;
 }
 
-// A whole number of 0 or more, digits only: no sign.
-bool parseCount(const std::string& text, int& value) {
-  return !text.empty() && std::isdigit(static_cast<unsigned char>(text[0])) && parseNumber(text.c_str(), value);
-}
-
 // "I/N" with 1 <= I <= N.
 bool parsePart(const std::string& text, int& part, int& parts) {
   const std::size_t slash = text.find('/');
   if (slash == std::string::npos) return false;
-  return parseCount(text.substr(0, slash), part) && parseCount(text.substr(slash + 1), parts) && part >= 1 &&
-         part <= parts;
+  return parseNumber(text.substr(0, slash).c_str(), part) && parseNumber(text.substr(slash + 1).c_str(), parts) &&
+         part >= 1 && part <= parts;
 }
 
 std::string badTime(const char* option, const std::string& text) {
@@ -129,9 +123,7 @@ std::string parseCaptureOptions(int argc, char* argv[], CaptureOptions& options)
       options.segments.push_back(optarg);
       continue;
     }
-    // getopt_long has stepped past the option it could not take, and sets no index for it.
-    if (code == '?') return "unknown option '" + std::string(argv[optind - 1]) + "'";
-    if (code == ':') return std::string(argv[optind - 1]) + " needs a value";
+    if (code == '?' || code == ':') return badOptionProblem(code, argv);
     const std::string option = std::string("--") + longOptions[index].name;
     if (!*optarg) return option + " needs a value";
     const std::string text = optarg;
@@ -144,14 +136,15 @@ std::string parseCaptureOptions(int argc, char* argv[], CaptureOptions& options)
         (code == kFrom ? options.fromUs : options.toUs) = us;
         break;
       }
-      case kFps:
-        if (!parseCount(text, options.fps) || options.fps < 1 || options.fps > kMaxFps)
-          return "--fps: '" + text + "' is not a whole number of frames per second from 1 to " + std::to_string(kMaxFps);
+      case kFps: {
+        const std::string what = "a whole number of frames per second from 1 to " + std::to_string(kMaxFps);
+        problem = readNumberProblem("--fps", optarg, what.c_str(), options.fps, 1, kMaxFps);
         break;
+      }
       case kWarmup: {
         int frames = 0;
-        if (!parseCount(text, frames)) return "--warmup: '" + text + "' is not a whole number of frames";
-        options.warmup = frames;
+        problem = readNumberProblem("--warmup", optarg, "a whole number of frames", frames, 0);
+        if (problem.empty()) options.warmup = frames;
         break;
       }
       case kPng:
@@ -195,10 +188,10 @@ std::string parseCaptureOptions(int argc, char* argv[], CaptureOptions& options)
     if (!problem.empty()) return problem;
   }
   // Whatever follows a "--" is left over.
-  if (optind < argc) return "unexpected argument '" + std::string(argv[optind]) + "'";
+  if (optind < argc) return unknownArgumentProblem(argv[optind]);
   if (options.output == CaptureOutput::None) return "no output chosen: give one of --png, --still, --sheet or --mp4";
   const bool join = options.output == CaptureOutput::Join;
-  if (!join && !options.segments.empty()) return "unexpected argument '" + options.segments[0] + "' (only --join takes a list of files)";
+  if (!join && !options.segments.empty()) return unknownArgumentProblem(options.segments[0].c_str());
   if (join && options.segments.empty()) return "--join needs the segments to join after the output, such as --join all.mp4 part-1.mp4 part-2.mp4";
   const bool span = options.output == CaptureOutput::PngSequence || options.output == CaptureOutput::Mp4;
   if (!span && !join && (options.fromUs || options.toUs)) return "--from and --to go with --png, --mp4 or --join; a still or a sheet takes its own times";
@@ -295,11 +288,13 @@ One output:
   --sheet FILE          a contact sheet (PNG): a grid of quarter-size frames labelled with their
                         times, by default at the timeline's moments )" + defaultSheetMoments() + R"( s
   --mp4 FILE            H.264 video of the span with the soundtrack's audio cut to match,
-                        encoded by the ffmpeg program (which must be on PATH)
+                        encoded by the ffmpeg program (which must be on PATH) for upload to
+                        a video site (see below)
   --join FILE SEGMENT...
                         one MP4 of the --mp4 segments of a capture in parts, in the order
                         given, with the soundtrack's audio for the whole span; takes the
-                        span's --from, --to and --fps. The video is copied, not encoded again.
+                        span's --from, --to and --fps. The video is copied, not encoded again,
+                        and every frame keeps the time it has in a capture in one piece.
 
 Options:
   --from S              start of the span for --png and --mp4, in seconds (default 0)
@@ -326,6 +321,15 @@ Options:
   --soundtrack FILE     the soundtrack, for its length and the video's audio
                         (default: brimvale-tarnel.wav in the working directory, as the demo)
   --help                this text
+
+The video follows the video sites' upload recommendations, so that every player shows the
+colours that were rendered:
+  colour                RGB to YUV 4:2:0 with the BT.709 matrix in TV range, accurate rounding
+                        and full chroma interpolation; tagged BT.709 and TV range
+  video                 H.264 High profile, CRF 18, 2 B-frames, a closed GOP of half the frame
+                        rate, the index at the front of the file
+  audio                 AAC-LC stereo, 48 kHz (resampled when the soundtrack's rate differs),
+                        384 kb/s
 
 Progress goes to standard error; Ctrl+C stops after the current frame and keeps what is written.
 At the end it prints the frames per second it rendered at.

@@ -2,20 +2,28 @@
 
 #include <getopt.h>
 
-#include <string>
+#include <cstdio>
 
-void reportBadOption(const char* program, int code, char* const argv[]) {
+void reportOptionProblem(const char* program, const std::string& problem) {
+  std::fprintf(stderr, "%s: %s (try --help)\n", program, problem.c_str());
+}
+
+std::string badOptionProblem(int code, char* const argv[]) {
   // getopt_long has stepped past the option it could not take.
   const char* option = argv[optind - 1];
-  if (code == ':')
-    std::fprintf(stderr, "%s: %s needs a value (try --help)\n", program, option);
-  else
-    std::fprintf(stderr, "%s: unknown argument '%s' (try --help)\n", program, option);
+  if (code == ':') return std::string(option) + " needs a value";
+  return unknownArgumentProblem(option);
 }
+
+void reportBadOption(const char* program, int code, char* const argv[]) {
+  reportOptionProblem(program, badOptionProblem(code, argv));
+}
+
+std::string unknownArgumentProblem(const char* argument) { return "unknown argument '" + std::string(argument) + "'"; }
 
 bool noArgumentsLeft(const char* program, int argc, char* const argv[]) {
   if (optind >= argc) return true;
-  std::fprintf(stderr, "%s: unknown argument '%s' (try --help)\n", program, argv[optind]);
+  reportOptionProblem(program, unknownArgumentProblem(argv[optind]));
   return false;
 }
 

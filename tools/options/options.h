@@ -1,12 +1,13 @@
 // Command-line helpers shared by the tools: whole-text numbers through std::from_chars, and one
-// line for each kind of getopt_long failure. Every message starts with the program's name and
-// ends with "(try --help)"; the caller exits with kExitBadOption after it.
+// line for each kind of bad option. Every message starts with the program's name and ends with
+// "(try --help)"; the caller exits with kExitBadOption after it. A tool that gathers its problems
+// first (kyla-capture) takes them as text and reports them with reportOptionProblem.
 #pragma once
 
 #include <charconv>
-#include <cstdio>
 #include <cstring>
 #include <limits>
+#include <string>
 #include <system_error>
 
 inline constexpr int kExitBadOption = 2;
@@ -26,25 +27,42 @@ bool parseNumber(const char* text, Number& value) {
 // "960 x 540" are not sizes. Leaves width and height as they were when it returns false.
 bool parseWidthByHeight(const char* text, int& width, int& height);
 
-// Parses the value of `option` into value when it is a number of the type from lowest to highest;
-// otherwise says in one line that the text is not `what` ("a whole number above 0") and leaves
-// value as it was.
+// Parses the value of `option` into value when it is a number of the type from lowest to highest
+// and returns ""; otherwise returns that the text is not `what` ("a whole number above 0"), such
+// as "--fps: '2x' is not a whole number above 0", and leaves value as it was.
+template <typename Number>
+std::string readNumberProblem(const char* option, const char* text, const char* what, Number& value,
+                              Number lowest = std::numeric_limits<Number>::lowest(),
+                              Number highest = std::numeric_limits<Number>::max()) {
+  Number parsed{};
+  if (parseNumber(text, parsed) && parsed >= lowest && parsed <= highest) {
+    value = parsed;
+    return "";
+  }
+  return std::string(option) + ": '" + text + "' is not " + what;
+}
+
+// Says "program: problem (try --help)" in one line on standard error.
+void reportOptionProblem(const char* program, const std::string& problem);
+
+// readNumberProblem, with the problem reported; true when the value was read.
 template <typename Number>
 bool readNumberOption(const char* program, const char* option, const char* text, const char* what, Number& value,
                       Number lowest = std::numeric_limits<Number>::lowest(),
                       Number highest = std::numeric_limits<Number>::max()) {
-  Number parsed{};
-  if (parseNumber(text, parsed) && parsed >= lowest && parsed <= highest) {
-    value = parsed;
-    return true;
-  }
-  std::fprintf(stderr, "%s: %s: '%s' is not %s (try --help)\n", program, option, text, what);
-  return false;
+  const std::string problem = readNumberProblem(option, text, what, value, lowest, highest);
+  if (!problem.empty()) reportOptionProblem(program, problem);
+  return problem.empty();
 }
 
-// Says what getopt_long stopped at, given its return value (':' for a missing value when the
-// option string starts with ':', '?' otherwise) and the argv it was reading.
+// What getopt_long stopped at, given its return value (':' for a missing value when the option
+// string starts with ':', '?' otherwise) and the argv it was reading: "--x needs a value" or
+// "unknown argument '--x'".
+std::string badOptionProblem(int code, char* const argv[]);
 void reportBadOption(const char* program, int code, char* const argv[]);
+
+// "unknown argument 'x'": an argument that the program does not take.
+std::string unknownArgumentProblem(const char* argument);
 
 // After getopt_long: true when no argument is left from optind on; otherwise names the first one
 // in one line.

@@ -19,9 +19,8 @@ namespace {
   if (!platformOpenDisplay(displayMode)) platformExit(1);
   static Pipeline pipeline;
   setUpPipeline(pipeline, shaderSources);
-  const std::int64_t still = frameShownAt(us, kDefaultFps);
-  for (int before = warmup; before >= 0; --before) {
-    const std::int32_t ms = captureFrameMs(warmupFrame(still, before), kDefaultFps);
+  for (const std::int64_t frame : stillFrames(us, kDefaultFps, warmup)) {
+    const std::int32_t ms = captureFrameMs(frame, kDefaultFps);
     platformPollEvent();
     drawFrame(pipeline, [ms] { return ms; });
     presentFrame(pipeline);

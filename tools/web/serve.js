@@ -19,6 +19,7 @@ const types = {
   ".wasm": "application/wasm",
   ".wav": "audio/wav",
   ".png": "image/png",
+  ".mp4": "video/mp4",
 };
 
 function serveFolder(folder, port) {
