@@ -18,8 +18,8 @@ set -u
 [ $# -eq 3 ] || { echo "usage: edit-strip.sh KYLA_EDIT SOURCE_DIR SOUNDTRACK" >&2; exit 2; }
 here=$(dirname "$(readlink -f "$0")")
 . "$here/edit-session.sh"
+. "$here/overlay-wait.sh"
 start_edit_session edit-strip "$@"
-overlay_text=$here/overlay_text.py
 
 waveform=59bff2 mark=ffa633 loop=293880
 marks_at="0 224 640 800 928 959"  # 0, 14, 40, 50, 58 and 60 s
@@ -38,40 +38,13 @@ out vec4 i;
 void main() { i = vec4(mod(floor(gl_FragCoord.xy / 64.0), 2.0), 0.5, 1.0); }
 '
 
-# Waits until the overlay's lines, read off a shot, pass a test: overlay_matches TEST WHAT, where
-# TEST is a command that looks at the lines in $lines.
-overlay_matches() {
-  local test=$1 what=$2 deadline=$((SECONDS + 120))
-  while [ $SECONDS -lt $deadline ]; do
-    kill -0 "$edit_pid" 2>/dev/null || fail "kyla-edit ended while waiting for $what"
-    if xwd -id "$window" -silent > shot.xwd 2>/dev/null && lines=$(python3 "$overlay_text" shot.xwd); then
-      "$test" && { echo "seen: $what: $(echo "$lines" | head -n 2 | tr '\n' '|')"; return 0; }
-    fi
-    sleep 0.5
-  done
-  fail "no $what within 120 s; the overlay read: $lines"
-}
-paused() { [[ $(head -n 1 <<< "$lines") == *PAUSED* ]]; }
-# The position (m:ss.mmm at the start of the first line) within 1/60 s of 37.5 s.
-at_the_click() {
-  python3 -c 'import sys; m, s = sys.argv[1].split()[0].split(":"); sys.exit(abs(int(m) * 60 + float(s) - 37.5) > 1 / 60)' \
-    "$(head -n 1 <<< "$lines")"
-}
-loop_reported() { [ "$(sed -n 2p <<< "$lines")" = "LOOP: 0:15.000 - 0:30.000" ]; }
-
 # From the pattern on, frames are quick.
 wait_for "the still pattern" 960x540 100-400~000080 100-400~ffff80
 
 # 1. Pause (the soundtrack may have paused at its end already), then click.
-for _ in 1 2 3; do
-  overlay_matches true "the overlay"
-  paused && break
-  xdotool mousemove --window "$window" 480 200 key space
-  sleep 2
-done
-overlay_matches paused "paused"
+pause_with_space "$edit_pid" "$window" 480 200
 xdotool mousemove --window "$window" 600 500 click 1
-overlay_matches at_the_click "the position at the click, 0:37.500"
+wait_for_overlay "$edit_pid" "$window" "overlay_position_near 37.5" "the position at the click, 0:37.500"
 
 # 2. The waveform and the marks; the cursor is at x = 600, clear of them.
 rules=(483-528~$waveform 484-495~$waveform)
@@ -85,7 +58,8 @@ wait_for "the strip with the waveform and the marks in their columns" 960x540 "$
 # 3. Shift-drag.
 xdotool mousemove --window "$window" 240 500 keydown shift mousedown 1 mousemove --window "$window" 360 500 \
   mousemove --window "$window" 480 500 mouseup 1 keyup shift
-overlay_matches loop_reported "the loop set by the Shift-drag"
+wait_for_overlay "$edit_pid" "$window" '[ "$(sed -n 2p <<< "$lines")" = "LOOP: 0:15.000 - 0:30.000" ]' \
+  "the loop set by the Shift-drag"
 wait_for "the loop shaded on the strip" 960x540 483-528@300~$loop 483-528@230^$loop 483-528@490^$loop
 cp shot.xwd strip-on.xwd
 
