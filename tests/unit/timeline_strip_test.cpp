@@ -3,6 +3,7 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <cstddef>
 #include <cstring>
 #include <string>
 
@@ -73,7 +74,7 @@ class StripMouse : public ::testing::Test {
     fakeMedia().calls.clear();
     applyTransport(transport, player);
   }
-  long seeks() const {
+  std::ptrdiff_t seeks() const {
     return std::count_if(fakeMedia().calls.begin(), fakeMedia().calls.end(),
                          [](const std::string& call) { return call.rfind("seek ", 0) == 0; });
   }

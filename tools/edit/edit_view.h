@@ -4,7 +4,8 @@
 // and the timeline strip along the window's bottom are drawn after that, into the window only:
 // they never enter the render targets.
 //
-// Depends on the pipeline, the platform layer's drawable size and GL 3.0 framebuffer blits.
+// Depends on the pipeline, the platform layer's drawable size, GL 3.0 framebuffer blits and the
+// timeline strip (timeline_strip.h).
 #pragma once
 
 #include <cstdint>
