@@ -60,7 +60,7 @@ class StripMouse : public ::testing::Test {
   void SetUp() override {
     resetFakePlatform();
     resetFakeMedia();
-    fakeMedia().duration = static_cast<std::int64_t>(kLength * kMediaUnitsPerSecond);
+    fakeMedia().duration = kLength;
     fakePlatform().drawableWidth = kWidth;
     fakePlatform().drawableHeight = kHeight;
     player.open(kSoundtrackFile);

@@ -8,7 +8,7 @@
 #include <optional>
 
 #include "platform/gl.h"
-#include "timeline_standin.h"
+#include "timeline.h"
 
 namespace {
 
