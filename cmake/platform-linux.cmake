@@ -15,6 +15,9 @@ add_library(kyla_media STATIC src/platform/media_gstreamer.cpp)
 target_link_libraries(kyla_media PUBLIC PkgConfig::GST)
 add_library(kyla_platform_headless STATIC src/platform/platform_headless.cpp src/platform/watch_inotify.cpp)
 target_link_libraries(kyla_platform_headless PUBLIC OpenGL::EGL OpenGL::OpenGL)
+# kyla-edit's sound decoder, for its waveform: every format that GStreamer plays.
+add_library(kyla_sound_decode STATIC tools/edit/sound_decode_gstreamer.cpp)
+target_link_libraries(kyla_sound_decode PRIVATE PkgConfig::GST)
 
 set(KYLA_DESKTOP ON)
 set(KYLA_TEST_DIR tests)

@@ -29,6 +29,10 @@ add_library(kyla_platform STATIC src/platform/platform_win32.cpp src/platform/wa
 target_link_libraries(kyla_platform PUBLIC OpenGL::OpenGL gdi32 user32 winmm)
 add_library(kyla_media STATIC src/platform/media_dshow.cpp)
 target_link_libraries(kyla_media PUBLIC ole32 strmiids)
+# kyla-edit's sound decoder, for its waveform: WAV files, through the project's own WAV reader
+# (DirectShow decodes to samples only through a graph of its own).
+add_library(kyla_sound_decode STATIC tools/edit/sound_decode_wav.cpp)
+target_link_libraries(kyla_sound_decode PRIVATE kyla_wav)
 
 set(KYLA_DESKTOP ON)
 set(KYLA_TEST_DIR tests)

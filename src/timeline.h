@@ -1,8 +1,8 @@
 // The demo's timeline: the moments at which the picture changes, in seconds of the soundtrack, with
 // a short label each for anything that draws them.
 //
-// The host reads this table: the generated soundtrack's envelope follows it, and kyla-capture's
-// contact sheet shows it. The shaders cannot include it, so they repeat the numbers: post.frag's
+// The host reads this table: the generated soundtrack's envelope follows it, kyla-capture's
+// contact sheet shows it, and kyla-edit's timeline strip draws its marks. The shaders cannot include it, so they repeat the numbers: post.frag's
 // fade and aberration windows (FADE_IN_END and the others beside `ca`) and fragment.frag's camera
 // path say that their home is here. tests/gl/timeline_test.cpp draws the shaders' windows at
 // these marks and fails when the two drift apart: change both together.

@@ -46,6 +46,22 @@ inline constexpr int kKeyCount = static_cast<int>(Key::Tab) + 1;
 // Escape also reads true once the process has been asked to stop (Ctrl+C, SIGTERM).
 bool platformKeyDown(Key key);
 
+// The left mouse button over the window: its presses and releases, and the pointer's moves while
+// it is held (a drag), in the window's drawable pixels counted from its top left (as
+// platformDrawableSize counts them), with whether Shift was held.
+enum class MouseAction { Press, Move, Release };
+struct MouseEvent {
+  MouseAction action;
+  int x;
+  int y;
+  bool shift;
+};
+
+// Takes the oldest pending mouse event into event; false when none is pending. Never blocks.
+// Events are queued as they arrive, so a click that is down and up between two frames is seen;
+// moves that follow each other are merged into the latest.
+bool platformMouseEvent(MouseEvent* event);
+
 // Shows text in a modal box with an empty caption and waits until it is dismissed.
 void platformMessageBox(const char* text);
 

@@ -105,6 +105,9 @@ bool platformKeyDown(Key key) {
   return keysDown[static_cast<int>(key)];
 }
 
+// No pointer reaches an off-screen surface.
+bool platformMouseEvent(MouseEvent*) { return false; }
+
 void platformMessageBox(const char* text) {
   if (!messages.empty()) messages += '\f';
   messages += text;

@@ -10,8 +10,9 @@
 // cannot be caught; the mode then stays as it was left.
 //
 // Keys are read by key code, the key's meaning in the keyboard layout (S is the key labelled S),
-// both for "pressed since the last query" and for "down now". The millisecond clock is SDL's ticks,
-// which count from SDL's start.
+// both for "pressed since the last query" and for "down now". The left mouse button's events are
+// queued as SDL queues them, in drawable pixels (which differ from SDL's window units on a
+// high-density screen). The millisecond clock is SDL's ticks, which count from SDL's start.
 //
 // Depends on SDL2 and a GL 4.3 compatibility-profile driver.
 #include <SDL.h>
@@ -21,8 +22,11 @@
 #include <csignal>
 #include <cstdio>
 #include <cstdlib>
+#include <deque>
+#include <mutex>
 
 #include "platform/gl.h"
+#include "platform/mouse_queue.h"
 
 namespace {
 
@@ -31,6 +35,9 @@ constexpr unsigned kCrashRestoreSeconds = 2;
 
 // Key-downs seen since the last query of each key; set by the event watch as events arrive.
 std::atomic<bool> pressedSinceQuery[kKeyCount] = {};
+// Left-button events not yet taken; filled by the event watch, which SDL may call on any thread.
+std::mutex mouseMutex;
+std::deque<MouseEvent> mouseEvents;
 volatile std::sig_atomic_t stopRequested = 0;
 volatile std::sig_atomic_t shuttingDown = 0;
 volatile std::sig_atomic_t crashSignal = 0;
@@ -73,12 +80,45 @@ bool keyIsDownNow(Key key) {
   return false;
 }
 
-// Runs for every event as SDL queues it, so a tap that is down and up again between two queries
-// is still seen, however few events the frame loop takes off the queue.
-int recordKeyDown(void*, SDL_Event* event) {
-  if (event->type == SDL_KEYDOWN) {
-    const int index = keyIndex(event->key.keysym.sym);
-    if (index >= 0) pressedSinceQuery[index] = true;
+// A point in SDL's window units as the drawable's pixels.
+MouseEvent mouseEventAt(MouseAction action, int x, int y) {
+  int windowWidth = 0;
+  int windowHeight = 0;
+  int drawableWidth = 0;
+  int drawableHeight = 0;
+  SDL_GetWindowSize(window, &windowWidth, &windowHeight);
+  SDL_GL_GetDrawableSize(window, &drawableWidth, &drawableHeight);
+  if (windowWidth > 0 && windowHeight > 0) {
+    x = static_cast<int>(static_cast<long long>(x) * drawableWidth / windowWidth);
+    y = static_cast<int>(static_cast<long long>(y) * drawableHeight / windowHeight);
+  }
+  return {action, x, y, (SDL_GetModState() & KMOD_SHIFT) != 0};
+}
+
+void recordMouseEvent(const MouseEvent& event) {
+  const std::lock_guard lock(mouseMutex);
+  queueMouseEvent(mouseEvents, event);
+}
+
+// Runs for every event as SDL queues it, so a tap or a click that is down and up again between
+// two queries is still seen, however few events the frame loop takes off the queue.
+int recordEvent(void*, SDL_Event* event) {
+  switch (event->type) {
+    case SDL_KEYDOWN: {
+      const int index = keyIndex(event->key.keysym.sym);
+      if (index >= 0) pressedSinceQuery[index] = true;
+      break;
+    }
+    case SDL_MOUSEBUTTONDOWN:
+    case SDL_MOUSEBUTTONUP:
+      if (event->button.button != SDL_BUTTON_LEFT) break;
+      recordMouseEvent(mouseEventAt(event->type == SDL_MOUSEBUTTONDOWN ? MouseAction::Press : MouseAction::Release,
+                                    event->button.x, event->button.y));
+      break;
+    case SDL_MOUSEMOTION:
+      if (event->motion.state & SDL_BUTTON_LMASK)
+        recordMouseEvent(mouseEventAt(MouseAction::Move, event->motion.x, event->motion.y));
+      break;
   }
   return 1;
 }
@@ -250,7 +290,7 @@ bool platformOpenDisplay(const DisplayMode& mode) {
     return false;
   }
   std::atexit(shutDown);
-  SDL_AddEventWatch(recordKeyDown, nullptr);
+  SDL_AddEventWatch(recordEvent, nullptr);
   if (windowedWidth == 0) SDL_ShowCursor(SDL_DISABLE);
 
   window = createWindow(mode);
@@ -280,6 +320,12 @@ bool platformKeyDown(Key key) {
   const bool pressed = pressedSinceQuery[index].exchange(false);
   if (key == Key::Escape && stopRequested) return true;
   return pressed || keyIsDownNow(key);
+}
+
+bool platformMouseEvent(MouseEvent* event) {
+  SDL_PumpEvents();
+  const std::lock_guard lock(mouseMutex);
+  return takeMouseEvent(mouseEvents, event);
 }
 
 void platformMessageBox(const char* text) {

@@ -176,6 +176,9 @@ bool platformKeyDown(Key key) {
   return down;
 }
 
+// The page's demo takes no mouse input: a click only starts it, which the page itself handles.
+bool platformMouseEvent(MouseEvent*) { return false; }
+
 // alert() is the browser's modal box: it blocks the page until it is dismissed.
 void platformMessageBox(const char* text) {
   std::fprintf(stderr, "%s\n", text);

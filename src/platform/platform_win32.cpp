@@ -7,7 +7,10 @@
 // has no window procedure of its own. A GL context is created on the window's device context with
 // wglCreateContext and made current. Keys are read with GetAsyncKeyState, which sees keys pressed
 // in any program; in an ordinary window only Ctrl and S are read while another program has the
-// keyboard. Messages are taken off the queue and dropped.
+// keyboard. The window takes the mouse (SS_NOTIFY: a static window otherwise lets clicks through
+// to what lies below it), and holds it from a press of the left button to its release, so that a
+// drag may leave the window. The left button's messages are kept for platformMouseEvent; other
+// messages are taken off the queue and dropped.
 //
 // Failures to get the window, a pixel format or a GL 4.3 context are reported in a message box
 // and on standard error, and platformOpenDisplay returns false. platformExit goes through exit(),
@@ -20,8 +23,10 @@
 #include <atomic>
 #include <cstdio>
 #include <cstdlib>
+#include <deque>
 
 #include "platform/gl.h"
+#include "platform/mouse_queue.h"
 
 namespace {
 
@@ -52,6 +57,7 @@ int windowedHeight = 0;
 const char* windowTitle = "";
 bool displayChanged = false;
 std::atomic<bool> stopRequested = false;
+std::deque<MouseEvent> mouseEvents;
 
 // Ctrl+C, Ctrl+Break and closing the console end the run as Escape does.
 BOOL WINAPI requestStop(DWORD) {
@@ -101,8 +107,33 @@ int virtualKey(Key key) {
 HWND createOrdinaryWindow() {
   RECT frame = {0, 0, windowedWidth, windowedHeight};
   AdjustWindowRect(&frame, WS_OVERLAPPEDWINDOW, FALSE);
-  return CreateWindowExA(0, kWindowClass, windowTitle, WS_OVERLAPPEDWINDOW | WS_VISIBLE, CW_USEDEFAULT, CW_USEDEFAULT,
-                         frame.right - frame.left, frame.bottom - frame.top, nullptr, nullptr, nullptr, nullptr);
+  return CreateWindowExA(0, kWindowClass, windowTitle, WS_OVERLAPPEDWINDOW | WS_VISIBLE | SS_NOTIFY, CW_USEDEFAULT,
+                         CW_USEDEFAULT, frame.right - frame.left, frame.bottom - frame.top, nullptr, nullptr, nullptr,
+                         nullptr);
+}
+
+// Queues a left-button message for the window; false for any other message. The client
+// coordinates are signed: a drag held beyond the window's left or top edge reads negative.
+bool keepMouseMessage(const MSG& message) {
+  if (message.hwnd != window) return false;
+  const int x = static_cast<short>(LOWORD(message.lParam));
+  const int y = static_cast<short>(HIWORD(message.lParam));
+  const bool shift = (message.wParam & MK_SHIFT) != 0;
+  switch (message.message) {
+    case WM_LBUTTONDOWN:
+    case WM_LBUTTONDBLCLK:  // the second press of a quick double click
+      SetCapture(window);
+      queueMouseEvent(mouseEvents, {MouseAction::Press, x, y, shift});
+      return true;
+    case WM_LBUTTONUP:
+      ReleaseCapture();
+      queueMouseEvent(mouseEvents, {MouseAction::Release, x, y, shift});
+      return true;
+    case WM_MOUSEMOVE:
+      if (message.wParam & MK_LBUTTON) queueMouseEvent(mouseEvents, {MouseAction::Move, x, y, shift});
+      return true;
+  }
+  return false;
 }
 
 }  // namespace
@@ -116,8 +147,9 @@ bool platformOpenDisplay(const DisplayMode& mode) {
     ChangeDisplaySettingsA(const_cast<DEVMODEA*>(&mode), CDS_FULLSCREEN);
     displayChanged = true;
     ShowCursor(FALSE);
-    window = CreateWindowExA(0, kWindowClass, nullptr, WS_POPUP | WS_VISIBLE, 0, 0, static_cast<int>(mode.dmPelsWidth),
-                             static_cast<int>(mode.dmPelsHeight), nullptr, nullptr, nullptr, nullptr);
+    window = CreateWindowExA(0, kWindowClass, nullptr, WS_POPUP | WS_VISIBLE | SS_NOTIFY, 0, 0,
+                             static_cast<int>(mode.dmPelsWidth), static_cast<int>(mode.dmPelsHeight), nullptr,
+                             nullptr, nullptr, nullptr);
   }
   if (!window) {
     reportFailure("the full-screen window could not be created", GetLastError());
@@ -153,7 +185,13 @@ void* platformGLProc(const char* name) {
 
 void platformPollEvent() {
   MSG message;
-  PeekMessageA(&message, nullptr, 0, 0, PM_REMOVE);
+  if (PeekMessageA(&message, nullptr, 0, 0, PM_REMOVE)) keepMouseMessage(message);
+}
+
+bool platformMouseEvent(MouseEvent* event) {
+  MSG message;
+  while (PeekMessageA(&message, window, WM_MOUSEFIRST, WM_MOUSELAST, PM_REMOVE)) keepMouseMessage(message);
+  return takeMouseEvent(mouseEvents, event);
 }
 
 bool platformKeyDown(Key key) {

@@ -93,6 +93,12 @@ bool platformKeyDown(Key key) {
   if (key == Key::Escape && state.escapeFromSwap && state.swaps >= state.escapeFromSwap) return true;
   return state.keysDown[static_cast<int>(key)];
 }
+bool platformMouseEvent(MouseEvent* event) {
+  if (state.mouseEvents.empty()) return false;
+  *event = state.mouseEvents.front();
+  state.mouseEvents.pop_front();
+  return true;
+}
 void platformMessageBox(const char* text) { state.messageBoxes.emplace_back(text); }
 void platformSwapBuffers() { ++state.swaps; }
 std::uint32_t platformMilliseconds() { return state.milliseconds; }

@@ -1,8 +1,9 @@
-// Test control over the fake platform (fake_platform.cpp): keys, clock, message boxes and a GL
-// whose entry points are stubs that count their calls. No window and no driver are involved.
+// Test control over the fake platform (fake_platform.cpp): keys, mouse events, clock, message
+// boxes and a GL whose entry points are stubs that count their calls. No window and no driver are involved.
 #pragma once
 
 #include <cstdint>
+#include <deque>
 #include <map>
 #include <string>
 #include <vector>
@@ -12,6 +13,7 @@
 struct FakePlatform {
   bool keysDown[kKeyCount] = {};
   std::uint64_t escapeFromSwap = 0;  // when not 0, Escape reads down once swaps has reached it
+  std::deque<MouseEvent> mouseEvents;  // handed out oldest first by platformMouseEvent
   std::uint32_t milliseconds = 0;
   std::vector<std::string> messageBoxes;
   std::vector<std::uint32_t> sleeps;

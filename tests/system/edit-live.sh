@@ -4,75 +4,24 @@
 # as editors save it, with no key pressed in the window:
 #   1. the window is 960x540, the overlay is on;
 #   2. post.frag painting magenta, written to a temporary file renamed over the old one: the
-#      window turns magenta below the overlay;
+#      window turns magenta between the overlay and the timeline strip (rows 453 to 540);
 #   3. a post.frag that does not compile: the mapped FILE:LINE:COLUMN line on standard error and
 #      on the overlay, no new window, the picture stays magenta;
 #   4. a fixed post.frag painting cyan takes effect, and the error leaves the overlay;
-#   5. Tab hides the overlay: then every pixel is cyan, so the overlay changed only its own pixels;
+#   5. Tab hides the overlay and the strip: then every pixel is cyan, so they changed only their
+#      own pixels;
 #   6. the window resized to 960x700: the frame letterboxed, 80 black rows above and below;
 #   7. Escape ends it with status 0.
 # usage: edit-live.sh KYLA_EDIT SOURCE_DIR SOUNDTRACK
 set -u
 [ $# -eq 3 ] || { echo "usage: edit-live.sh KYLA_EDIT SOURCE_DIR SOUNDTRACK" >&2; exit 2; }
-kyla_edit=$(readlink -f "$1") source_dir=$(readlink -f "$2") soundtrack=$(readlink -f "$3")
-check=$source_dir/tests/system/window_check.py
-. "$source_dir/tests/system/end-with-escape.sh"
-
-scratch=$(mktemp -d)
-edit_pid=""
-cleanup() {
-  [ -n "$edit_pid" ] && kill "$edit_pid" 2>/dev/null && wait "$edit_pid" 2>/dev/null
-  xdotool keyup Escape keyup Tab 2>/dev/null
-  rm -rf "$scratch"
-}
-trap cleanup EXIT
-fail() {
-  echo "edit-live: FAILED: $*"
-  for f in stdout stderr; do [ -s "$scratch/build/$f" ] && { echo "--- kyla-edit $f:"; cat "$scratch/build/$f"; }; done
-  exit 1
-}
-
-mkdir -p "$scratch/src" "$scratch/build"
-cp -r "$source_dir/src/shaders" "$scratch/src/"
-ln -s "$soundtrack" "$scratch/build/brimvale-tarnel.wav"
-cd "$scratch/build" || exit 1
-post=$scratch/src/shaders/post.frag
-
-# Saves as editors do: the text goes to a temporary file in the folder, renamed over the old one.
-save_post() {
-  printf '%s' "$1" > "$scratch/src/shaders/.post.frag.tmp" && mv "$scratch/src/shaders/.post.frag.tmp" "$post"
-}
-solid() {
-  printf '#version 430\nlayout(location = 0) uniform int m;\nout vec4 i;\nvoid main() {\n  i = vec4(%s, 1.0);\n}\n' "$1"
-}
-
-"$kyla_edit" --window 960x540 > stdout 2> stderr &
-edit_pid=$!
-
-window=""
-for _ in $(seq 300); do
-  window=$(xdotool search --name '^kyla-edit$' 2>/dev/null | head -n 1)
-  [ -n "$window" ] && break
-  kill -0 "$edit_pid" 2>/dev/null || fail "kyla-edit ended before its window opened"
-  sleep 0.1
-done
-[ -n "$window" ] || fail "no window named kyla-edit within 30 s"
+. "$(dirname "$(readlink -f "$0")")/edit-session.sh"
+start_edit_session edit-live "$@"
 windows_before=$(xdotool search --onlyvisible --name '' 2>/dev/null | wc -l)
 
-# Waits until the window's picture passes the check (a frame takes seconds on llvmpipe).
-report=""
-wait_for() {
-  local what=$1 size=$2
-  shift 2
-  local deadline=$((SECONDS + 180))
-  while [ $SECONDS -lt $deadline ]; do
-    kill -0 "$edit_pid" 2>/dev/null || fail "kyla-edit ended while waiting for $what"
-    if xwd -id "$window" -silent > shot.xwd 2>/dev/null; then
-      report=$(python3 "$check" shot.xwd "$size" "$@") && { echo "seen: $what"; return 0; }
-    fi
-    sleep 0.5
-  done
-  fail "no $what within 180 s: $report"
+save_post() { save_shader post.frag "$1"; }
+solid() {
+  printf '#version 430\nlayout(location = 0) uniform int m;\nout vec4 i;\nvoid main() {\n  i = vec4(%s, 1.0);\n}\n' "$1"
 }
 
 # 1. The overlay's text (pale yellow) at the top left is the sign that frames are shown.
@@ -80,7 +29,7 @@ wait_for "a frame with the overlay" 960x540 0-72!000000
 
 # 2. Saved with no key pressed.
 save_post "$(solid '1.0, 0.0, 1.0')"
-wait_for "the magenta post.frag below the overlay" 960x540 80-540=ff00ff 0-72!ff00ff
+wait_for "the magenta post.frag below the overlay" 960x540 80-453=ff00ff 0-72!ff00ff
 
 # 3. A save that does not build: reported where editors link it, the picture kept.
 save_post "$(solid '1.0, 0.0, 1.0' | sed 's/1.0);/1.0)/')"
@@ -96,13 +45,13 @@ case "$line" in
 esac
 sleep 3  # a frame or more after the failed rebuild
 # The overlay's third line, the error, reaches rows 60 to 70.
-wait_for "the picture kept and the error on the overlay" 960x540 100-540=ff00ff 60-70!ff00ff
+wait_for "the picture kept and the error on the overlay" 960x540 100-453=ff00ff 60-70!ff00ff
 windows_after=$(xdotool search --onlyvisible --name '' 2>/dev/null | wc -l)
 [ "$windows_after" = "$windows_before" ] || fail "a window opened on the broken save ($windows_before visible before, $windows_after after)"
 
 # 4. The fix takes effect.
 save_post "$(solid '0.0, 1.0, 1.0')"
-wait_for "the fixed, cyan post.frag and the error gone" 960x540 60-540=00ffff
+wait_for "the fixed, cyan post.frag and the error gone" 960x540 60-453=00ffff
 
 # 5. Without the overlay, every pixel is the frame's.
 xdotool mousemove --window "$window" 480 270 key --window "$window" Tab

@@ -1,6 +1,6 @@
 # kyla-edit as a user starts it: its help, a wrong argument, the one line it gives when the
 # shader folder is not beside the working directory (no display is offered, so that run ends at the
-# display; the line comes before it), and a live-editing session in a window under Xvfb.
+# display; the line comes before it), and live-editing sessions in a window under Xvfb.
 if(TARGET kyla-edit)
   add_test(NAME edit_help COMMAND kyla-edit --help)
   set_tests_properties(edit_help PROPERTIES LABELS system
@@ -26,4 +26,11 @@ if(TARGET kyla-edit)
            COMMAND ${KYLA_WITH_XVFB} ${CMAKE_CURRENT_SOURCE_DIR}/edit-live.sh $<TARGET_FILE:kyla-edit>
                    ${PROJECT_SOURCE_DIR} ${PROJECT_BINARY_DIR}/brimvale-tarnel.wav)
   set_tests_properties(edit_live_reload PROPERTIES LABELS system TIMEOUT 600)
+
+  # The timeline strip under a private Xvfb: the waveform and the marks, a click that seeks, a
+  # Shift-drag that sets the loop, and the frame above the strip untouched by it.
+  add_test(NAME edit_timeline_strip
+           COMMAND ${KYLA_WITH_XVFB} ${CMAKE_CURRENT_SOURCE_DIR}/edit-strip.sh $<TARGET_FILE:kyla-edit>
+                   ${PROJECT_SOURCE_DIR} ${PROJECT_BINARY_DIR}/brimvale-tarnel.wav)
+  set_tests_properties(edit_timeline_strip PROPERTIES LABELS system TIMEOUT 600)
 endif()

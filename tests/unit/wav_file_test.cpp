@@ -1,5 +1,6 @@
 // The WAV header's length: exact for whole files, what is there for a cut one, and files that are
-// not RIFF WAVE or lack the chunks that give a length told apart.
+// not RIFF WAVE or lack the chunks that give a length told apart. The samples of each sample
+// format the reader takes, as values in [-1, 1].
 #include <gtest/gtest.h>
 
 #include <filesystem>
@@ -14,7 +15,7 @@ namespace {
 
 namespace fs = std::filesystem;
 
-class WavLengthTest : public ::testing::Test {
+class WavFileTest : public ::testing::Test {
  protected:
   void SetUp() override {
     std::string pattern = (fs::temp_directory_path() / "kyla-wav-XXXXXX").string();
@@ -40,7 +41,7 @@ std::string toneBytes(const WavFormat& format, int frames) {
   return {bytes.begin(), bytes.end()};
 }
 
-TEST_F(WavLengthTest, WholeFilesGiveFramesOverRateTruncatedToMicroseconds) {
+TEST_F(WavFileTest, WholeFilesGiveFramesOverRateTruncatedToMicroseconds) {
   const struct {
     WavFormat format;
     int frames;
@@ -58,7 +59,7 @@ TEST_F(WavLengthTest, WholeFilesGiveFramesOverRateTruncatedToMicroseconds) {
   }
 }
 
-TEST_F(WavLengthTest, CutAndBrokenFilesAreToldApart) {
+TEST_F(WavFileTest, CutAndBrokenFilesAreToldApart) {
   const std::string bytes = toneBytes({44100, 2, WavSampleFormat::Pcm16}, 44100);
   const struct {
     const char* name;
@@ -79,6 +80,72 @@ TEST_F(WavLengthTest, CutAndBrokenFilesAreToldApart) {
   }
   std::int64_t length = 0;
   EXPECT_EQ(readWavLength((directory / "missing.wav").string(), length), WavLength::NotWav);
+}
+
+// A WAVE file whose samples are given as bytes, in the plain or the extensible format.
+std::string wavBytes(int formatTag, int bits, int channels, const std::string& data, bool extensible = false) {
+  std::string bytes;
+  const auto put = [&](std::uint32_t value, int count) {
+    for (int i = 0; i < count; ++i) bytes += static_cast<char>(value >> (8 * i) & 0xFF);
+  };
+  const int blockAlign = channels * bits / 8;
+  const int formatSize = extensible ? 40 : 16;
+  bytes += "RIFF";
+  put(static_cast<std::uint32_t>(4 + 8 + formatSize + 8 + data.size()), 4);
+  bytes += "WAVEfmt ";
+  put(static_cast<std::uint32_t>(formatSize), 4);
+  put(extensible ? 0xFFFE : static_cast<std::uint32_t>(formatTag), 2);
+  put(static_cast<std::uint32_t>(channels), 2);
+  put(8000, 4);
+  put(static_cast<std::uint32_t>(8000 * blockAlign), 4);
+  put(static_cast<std::uint32_t>(blockAlign), 2);
+  put(static_cast<std::uint32_t>(bits), 2);
+  if (extensible) {
+    put(22, 2);
+    put(static_cast<std::uint32_t>(bits), 2);
+    put(0, 4);
+    put(static_cast<std::uint32_t>(formatTag), 2);  // the sub-format's first two bytes
+    bytes += std::string(14, '\x01');
+  }
+  bytes += "data";
+  put(static_cast<std::uint32_t>(data.size()), 4);
+  return bytes + data;
+}
+
+TEST_F(WavFileTest, SamplesOfEachFormatAreReadAsValuesFromMinusOneToOne) {
+  const struct {
+    const char* name;
+    std::string contents;
+    std::vector<float> samples;  // interleaved, two channels
+  } cases[] = {
+      {"8-bit", wavBytes(1, 8, 2, std::string("\x00\x80\xC0\xFF", 4)), {-1.0f, 0.0f, 0.5f, 127 / 128.0f}},
+      {"16-bit", wavBytes(1, 16, 2, std::string("\x00\x80\x00\x40\xFF\xFF\x00\x00", 8)),
+       {-1.0f, 0.5f, -1 / 32768.0f, 0.0f}},
+      {"24-bit", wavBytes(1, 24, 2, std::string("\x00\x00\x80\x00\x00\xC0\x00\x00\x40\xFF\xFF\xFF", 12)),
+       {-1.0f, -0.5f, 0.5f, -1 / 8388608.0f}},
+      {"32-bit", wavBytes(1, 32, 2, std::string("\x00\x00\x00\x80\x00\x00\x00\x40", 8)), {-1.0f, 0.5f}},
+      {"float", wavBytes(3, 32, 2, std::string("\x00\x00\x00\x3F\x00\x00\x80\xBF", 8)), {0.5f, -1.0f}},
+      {"double", wavBytes(3, 64, 2, std::string("\0\0\0\0\0\0\xE0\x3F\0\0\0\0\0\0\xD0\xBF", 16)), {0.5f, -0.25f}},
+      {"extensible 16-bit", wavBytes(1, 16, 2, std::string("\x00\x40\x00\xC0", 4), true), {0.5f, -0.5f}},
+      {"a cut data chunk", wavBytes(1, 16, 2, std::string("\x00\x40\x00\xC0\x00\x20\x00\x20", 8)).substr(0, 44 + 6),
+       {0.5f, -0.5f}},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.name);
+    std::vector<float> read;
+    const auto take = [&](const float* samples, std::size_t frames, int channels, int rate) {
+      EXPECT_EQ(channels, 2);
+      EXPECT_EQ(rate, 8000);
+      read.insert(read.end(), samples, samples + frames * 2);
+      return true;
+    };
+    ASSERT_EQ(readWavSamples(write("samples.wav", c.contents), take), WavLength::Read);
+    EXPECT_EQ(read, c.samples);
+  }
+  // Compressed samples, and files without samples, are told apart as for the length.
+  const auto never = [](const float*, std::size_t, int, int) { return true; };
+  EXPECT_EQ(readWavSamples(write("adpcm.wav", wavBytes(2, 4, 2, "\x12\x34")), never), WavLength::Broken);
+  EXPECT_EQ(readWavSamples(write("text.wav", "not a sound"), never), WavLength::NotWav);
 }
 
 }  // namespace

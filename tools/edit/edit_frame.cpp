@@ -4,6 +4,7 @@
 
 #include "platform/platform.h"
 #include "shader_reload.h"
+#include "timeline_strip.h"
 
 namespace {
 
@@ -51,6 +52,7 @@ void applyTransport(Transport& transport, SoundtrackPlayer& player) {
     if (pressed[kComma]) player.seek(player.position() - kFrameStepSeconds);
     if (pressed[kPeriod]) player.seek(player.position() + kFrameStepSeconds);
   }
+  applyStripMouse(transport, player);
 
   double position = player.position();
   if (transport.loop == LoopState::Looping && player.isPlaying() &&

@@ -6,6 +6,8 @@
 //   , .    while paused, one frame (1/60 s) back / forward (clamped)
 //   Tab    overlay on / off
 //
+// The mouse on the timeline strip (timeline_strip.h) seeks, scrubs and sets the loop too.
+//
 // A key acts once per press: holding it does not repeat. When playback reaches the end of the
 // soundtrack it pauses there, so the last frame can be looked at and the soundtrack scrubbed back.
 // While a loop is set and the soundtrack plays, a position past B or before A goes back to A.
@@ -23,6 +25,8 @@ inline constexpr double kFrameStepSeconds = 1.0 / 60;
 inline constexpr std::uint32_t kSaveSettleMilliseconds = 150;
 
 enum class LoopState { None, ASet, Looping };
+// What the left button held on the timeline strip does: scrub, or span a loop (with Shift).
+enum class StripDrag { None, Scrub, Loop };
 
 // What the transport remembers between frames.
 struct Transport {
@@ -31,7 +35,10 @@ struct Transport {
   LoopState loop = LoopState::None;
   double loopA = 0;  // seconds; A <= B once looping
   double loopB = 0;
-  bool overlay = false;  // Tab flips it
+  bool overlay = false;  // Tab flips it; the timeline strip is shown with it
+  StripDrag drag = StripDrag::None;
+  double dragFrom = 0;  // seconds: where the drag began on the strip, and where it is now
+  double dragTo = 0;
 };
 
 // Shader files reported changed by the folder watch, waiting for the saves to settle.
@@ -41,7 +48,8 @@ struct ShaderWatch {
   std::uint32_t lastChangeAt = 0;         // platform milliseconds of the latest change seen
 };
 
-// Acts on the transport keys pressed since the previous frame, keeps a playing loop within
+// Acts on the transport keys pressed and the strip's mouse events since the previous frame, keeps
+// a playing loop within
 // [A, B], then pauses the player on the frame where the position first reaches the length.
 void applyTransport(Transport& transport, SoundtrackPlayer& player);
 

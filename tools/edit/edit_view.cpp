@@ -3,26 +3,21 @@
 #include <algorithm>
 #include <cmath>
 #include <cstdio>
+#include <vector>
 
 #include "demo.h"
-#include "overlay_font.h"
 #include "platform/platform.h"
 #include "shader_reload.h"
+#include "timeline_strip.h"
+#include "window_draw.h"
 
 namespace {
 
 // Overlay text at two window pixels per font pixel, from the top left of the window.
 constexpr int kTextScale = 2;
 constexpr int kMargin = 8;
-constexpr int kAdvance = (kGlyphColumns + 1) * kTextScale;
+constexpr int kAdvance = textAdvance(kTextScale);
 constexpr int kLineHeight = (kGlyphRows + 3) * kTextScale;
-
-// A rectangle in window pixels counted from the top left, as a GL rectangle in the viewport.
-void fillRect(int x, int y, int width, int height, int windowWidth, int windowHeight) {
-  const auto toX = [&](int px) { return 2.0f * static_cast<float>(px) / static_cast<float>(windowWidth) - 1.0f; };
-  const auto toY = [&](int py) { return 1.0f - 2.0f * static_cast<float>(py) / static_cast<float>(windowHeight); };
-  glRectf(toX(x), toY(y + height), toX(x + width), toY(y));
-}
 
 // Breaks lines longer than the window holds, so that a long compiler message is read whole.
 std::string wrapToWindow(const std::string& text, int windowWidth) {
@@ -40,62 +35,50 @@ std::string wrapToWindow(const std::string& text, int windowWidth) {
   return wrapped;
 }
 
-void drawText(const std::string& unwrapped, int windowWidth, int windowHeight) {
-  const std::string text = wrapToWindow(unwrapped, windowWidth);
-  int lines = 1;
-  int longest = 0;
-  int column = 0;
+void drawText(const std::string& unwrapped, WindowSize window) {
+  const std::string text = wrapToWindow(unwrapped, window.width);
+  std::vector<std::string> lines(1);
   for (char c : text) {
-    if (c == '\n') {
-      ++lines;
-      column = 0;
-    } else if (++column > longest) {
-      longest = column;
-    }
+    if (c == '\n')
+      lines.emplace_back();
+    else
+      lines.back() += c;
   }
+  std::size_t longest = 0;
+  for (const std::string& line : lines) longest = std::max(longest, line.size());
   // A dark panel under the text keeps it legible over any picture.
   glColor4f(0.0f, 0.0f, 0.0f, 1.0f);
-  fillRect(kMargin / 2, kMargin / 2, longest * kAdvance + kMargin, lines * kLineHeight + kMargin, windowWidth,
-           windowHeight);
+  fillRect(kMargin / 2, kMargin / 2, textWidth(static_cast<int>(longest), kTextScale) + kMargin,
+           static_cast<int>(lines.size()) * kLineHeight + kMargin, window);
   glColor4f(1.0f, 1.0f, 0.6f, 1.0f);
-  int x = kMargin;
-  int y = kMargin;
-  for (char c : text) {
-    if (c == '\n') {
-      x = kMargin;
-      y += kLineHeight;
-      continue;
-    }
-    const std::uint8_t* rows = glyphOf(c);
-    for (int row = 0; row < kGlyphRows; ++row)
-      for (int col = 0; col < kGlyphColumns; ++col)
-        if (rows[row] & (0x10 >> col))
-          fillRect(x + col * kTextScale, y + row * kTextScale, kTextScale, kTextScale, windowWidth, windowHeight);
-    x += kAdvance;
-  }
+  for (std::size_t line = 0; line < lines.size(); ++line)
+    drawString(lines[line], kMargin, kMargin + static_cast<int>(line) * kLineHeight, kTextScale, window);
 }
 
-// The window's pixels: the frame letterboxed (when windowed), then the overlay.
-void showInWindow(const EditView& view, const std::string& overlay) {
-  int width = 0;
-  int height = 0;
-  platformDrawableSize(&width, &height);
-  if (width <= 0 || height <= 0) return;  // minimised: nothing to show
+// The window's pixels: the frame letterboxed (when windowed), then the overlay and the timeline
+// strip when they are on (overlay is empty when they are off).
+void showInWindow(const EditView& view, const std::string& overlay, const Transport& transport, double seconds,
+                  double lengthSeconds) {
+  WindowSize window{0, 0};
+  platformDrawableSize(&window.width, &window.height);
+  if (window.width <= 0 || window.height <= 0) return;  // minimised: nothing to show
   if (view.windowed) {
     gl::BindFramebuffer(GL_DRAW_FRAMEBUFFER, 0);
-    glViewport(0, 0, width, height);
+    glViewport(0, 0, window.width, window.height);
     glClearColor(0.0f, 0.0f, 0.0f, 1.0f);
     glClear(GL_COLOR_BUFFER_BIT);
     gl::BindFramebuffer(GL_READ_FRAMEBUFFER, view.framebuffer);
-    const WindowRect box = letterbox(width, height);
+    const WindowRect box = letterbox(window.width, window.height);
     gl::BlitFramebuffer(0, 0, kWidth, kHeight, box.x, box.y, box.x + box.width, box.y + box.height,
                         GL_COLOR_BUFFER_BIT, GL_LINEAR);
   }
   if (overlay.empty()) return;
   gl::BindFramebuffer(GL_FRAMEBUFFER, 0);
-  glViewport(0, 0, width, height);
+  glViewport(0, 0, window.width, window.height);
   gl::UseProgram(0);
-  drawText(overlay, width, height);
+  drawText(overlay, window);
+  const std::vector<float> peaks = view.waveform ? waveformColumns(*view.waveform, window.width) : std::vector<float>{};
+  drawTimelineStrip(transport, peaks, seconds, lengthSeconds, window);
 }
 
 }  // namespace
@@ -155,9 +138,10 @@ double drawEditFrame(EditView& view, Pipeline& pipeline, SoundtrackPlayer& playe
   const std::uint32_t now = platformMilliseconds();
   view.frameMilliseconds = static_cast<double>(now - view.lastFrameAt);
   view.lastFrameAt = now;
-  showInWindow(view, transport.overlay ? overlayText(t, view.frameMilliseconds, player.isPlaying(), transport,
-                                                     shaderError())
-                                       : "");
+  showInWindow(view,
+               transport.overlay ? overlayText(t, view.frameMilliseconds, player.isPlaying(), transport, shaderError())
+                                 : "",
+               transport, t, player.lengthSeconds());
   presentFrame(pipeline);
   return t;
 }

@@ -1,9 +1,11 @@
 // How the editing build shows a frame. Full screen, the post pass draws into the window as in the
 // demo. In a window of another size, the post pass draws into a 1920x1080 frame of its own, which
 // is scaled into the window, letterboxed, so the picture is the one the demo draws. The overlay
-// is drawn after that, into the window only: it never enters the render targets.
+// and the timeline strip along the window's bottom are drawn after that, into the window only:
+// they never enter the render targets.
 //
-// Depends on the pipeline, the platform layer's drawable size and GL 3.0 framebuffer blits.
+// Depends on the pipeline, the platform layer's drawable size, GL 3.0 framebuffer blits and the
+// timeline strip (timeline_strip.h).
 #pragma once
 
 #include <cstdint>
@@ -11,6 +13,7 @@
 
 #include "edit_frame.h"
 #include "pipeline.h"
+#include "waveform.h"
 
 // A rectangle in window pixels, from the bottom left as GL counts them.
 struct WindowRect {
@@ -36,13 +39,14 @@ struct EditView {
   GLuint framebuffer = 0;  // draws into frame
   std::uint32_t lastFrameAt = 0;
   double frameMilliseconds = 0;
+  const Waveform* waveform = nullptr;  // the strip's waveform, drawn once it is ready
 };
 
 // When windowed, makes the frame and points the post pass at it.
 void setUpEditView(EditView& view, Pipeline& pipeline, bool windowed);
 
-// Draws a frame at the player's position, shows it in the window with the overlay when it is
-// on, and presents it. Returns the position drawn.
+// Draws a frame at the player's position, shows it in the window with the overlay and the strip
+// when they are on, and presents it. Returns the position drawn.
 double drawEditFrame(EditView& view, Pipeline& pipeline, SoundtrackPlayer& player, const Transport& transport);
 
 // kyla-edit's frame loop: the editing work (editFrame), then the frame, until Escape is down. Unlike

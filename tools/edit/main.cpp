@@ -38,9 +38,15 @@ constexpr char kUsage[] =
     "  Home     back to the start\n"
     "  L        loop: set A, then B (plays A to B over and over), then clear\n"
     "  , .      while paused: one frame (1/60 s) back / forward\n"
-    "  Tab      overlay on / off: position, frame time, playing or paused, loop, last error\n"
-    "           (on at start in a window, off full screen)\n"
+    "  Tab      overlay on / off: position, frame time, playing or paused, loop, last error,\n"
+    "           and the timeline strip (on at start in a window, off full screen)\n"
     "  Escape   quit\n"
+    "\n"
+    "The timeline strip along the bottom shows the whole soundtrack: its waveform, the demo's\n"
+    "marks, the loop and the position. With the mouse on it:\n"
+    "  click         seek there\n"
+    "  drag          scrub, the picture following\n"
+    "  Shift+drag    loop over the span dragged\n"
     "\n"
     "At the end of the soundtrack playback pauses on the last frame.\n";
 
@@ -101,9 +107,12 @@ int main(int argc, char** argv) {
   static Transport transport;
   static ShaderWatch watch;
   static EditView view;
+  static Waveform waveform;
   if (!startDemo(pipeline, player, kSoundtrackFile, [](StartStep) {})) platformExit(1);
   if (watchFiles && folderThere) startShaderWatch(watch);
+  startWaveform(waveform, kSoundtrackFile, player.lengthSeconds());
   setUpEditView(view, pipeline, windowed);
+  view.waveform = &waveform;
   transport.overlay = windowed;
   runEditLoop(view, transport, watch, pipeline, player);
   platformExit(0);

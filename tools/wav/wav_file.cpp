@@ -5,6 +5,7 @@
 #include <cstdint>
 #include <cstring>
 #include <fstream>
+#include <memory>
 
 namespace {
 
@@ -20,6 +21,89 @@ std::uint32_t littleEndian(const unsigned char* bytes, int count) {
   std::uint32_t value = 0;
   for (int i = count - 1; i >= 0; --i) value = value << 8 | bytes[i];
   return value;
+}
+
+constexpr std::uint32_t kFormatPcm = 1;
+constexpr std::uint32_t kFormatFloat = 3;
+constexpr std::uint32_t kFormatExtensible = 0xFFFE;
+
+using File = std::unique_ptr<std::FILE, decltype(&std::fclose)>;
+
+// What the format chunk says and where the samples are.
+struct WavData {
+  std::uint32_t formatTag = 0;  // kFormatPcm or kFormatFloat, also when given as an extensible format's
+  std::uint32_t channels = 0;
+  std::uint32_t rate = 0;
+  std::uint32_t blockAlign = 0;  // bytes per frame
+  std::uint64_t bytes = 0;       // of the data chunk, as far as the file holds it
+};
+
+// Reads the chunks up to the data chunk, leaving the file at its first sample.
+WavLength findWavData(std::FILE* in, WavData& data) {
+  unsigned char header[12];
+  if (std::fread(header, 1, 12, in) != 12 || std::memcmp(header, "RIFF", 4) != 0 || std::memcmp(header + 8, "WAVE", 4) != 0)
+    return WavLength::NotWav;
+  unsigned char chunk[8];
+  while (std::fread(chunk, 1, 8, in) == 8) {
+    const std::uint32_t size = littleEndian(chunk + 4, 4);
+    if (std::memcmp(chunk, "fmt ", 4) == 0 && size >= 16) {
+      // The extensible form names the sample format in the first two bytes of its sub-format.
+      unsigned char format[26] = {};
+      const std::uint32_t read = std::min<std::uint32_t>(size, sizeof format);
+      if (std::fread(format, 1, read, in) != read) break;
+      data.formatTag = littleEndian(format, 2);
+      if (data.formatTag == kFormatExtensible && read >= 26) data.formatTag = littleEndian(format + 24, 2);
+      data.channels = littleEndian(format + 2, 2);
+      data.rate = littleEndian(format + 4, 4);
+      data.blockAlign = littleEndian(format + 12, 2);
+      if (std::fseek(in, static_cast<long>(size - read + (size & 1)), SEEK_CUR) != 0) break;
+    } else if (std::memcmp(chunk, "data", 4) == 0) {
+      // A data chunk that claims more than the file holds (a stream cut short) counts what is there.
+      const long start = std::ftell(in);
+      std::fseek(in, 0, SEEK_END);
+      const auto present = static_cast<std::uint64_t>(std::ftell(in) - start);
+      std::fseek(in, start, SEEK_SET);
+      if (data.rate == 0 || data.blockAlign == 0) return WavLength::Broken;
+      data.bytes = std::min<std::uint64_t>(size, present);
+      return WavLength::Read;
+    } else if (std::fseek(in, static_cast<long>(size + (size & 1)), SEEK_CUR) != 0) {
+      break;
+    }
+  }
+  return WavLength::Broken;
+}
+
+// One sample of `bytes` bytes as a value in [-1, 1]: 8-bit integers are unsigned, wider ones
+// signed; floats are 4 or 8 bytes. Null for a sample format that no such file uses.
+using SampleReader = float (*)(const unsigned char*);
+SampleReader sampleReader(std::uint32_t formatTag, std::uint32_t bytes) {
+  if (formatTag == kFormatPcm) {
+    switch (bytes) {
+      case 1: return [](const unsigned char* b) { return static_cast<float>(b[0] - 128) / 128.0f; };
+      case 2: return [](const unsigned char* b) {
+        return static_cast<float>(static_cast<std::int16_t>(littleEndian(b, 2))) / 32768.0f;
+      };
+      case 3: return [](const unsigned char* b) {
+        return static_cast<float>(static_cast<std::int32_t>(littleEndian(b, 3) << 8) / 256) / 8388608.0f;
+      };
+      case 4: return [](const unsigned char* b) {
+        return static_cast<float>(static_cast<std::int32_t>(littleEndian(b, 4))) / 2147483648.0f;
+      };
+    }
+  }
+  if (formatTag == kFormatFloat && bytes == 4) return [](const unsigned char* b) {
+    const std::uint32_t bits = littleEndian(b, 4);
+    float value = 0;
+    std::memcpy(&value, &bits, sizeof value);
+    return value;
+  };
+  if (formatTag == kFormatFloat && bytes == 8) return [](const unsigned char* b) {
+    const std::uint64_t bits = littleEndian(b, 4) | static_cast<std::uint64_t>(littleEndian(b + 4, 4)) << 32;
+    double value = 0;
+    std::memcpy(&value, &bits, sizeof value);
+    return static_cast<float>(value);
+  };
+  return nullptr;
 }
 
 }  // namespace
@@ -69,38 +153,35 @@ bool writeWav(const std::string& path, const WavFormat& format, const std::vecto
 }
 
 WavLength readWavLength(const std::string& path, std::int64_t& lengthMicroseconds) {
-  std::FILE* in = std::fopen(path.c_str(), "rb");
+  const File in(std::fopen(path.c_str(), "rb"), &std::fclose);
   if (!in) return WavLength::NotWav;
-  unsigned char header[12];
-  if (std::fread(header, 1, 12, in) != 12 || std::memcmp(header, "RIFF", 4) != 0 || std::memcmp(header + 8, "WAVE", 4) != 0) {
-    std::fclose(in);
-    return WavLength::NotWav;
+  WavData data;
+  const WavLength found = findWavData(in.get(), data);
+  if (found == WavLength::Read)
+    lengthMicroseconds = static_cast<std::int64_t>(data.bytes / data.blockAlign * 1000000 / data.rate);
+  return found;
+}
+
+WavLength readWavSamples(const std::string& path, const WavSampleSink& take) {
+  const File in(std::fopen(path.c_str(), "rb"), &std::fclose);
+  if (!in) return WavLength::NotWav;
+  WavData data;
+  const WavLength found = findWavData(in.get(), data);
+  if (found != WavLength::Read) return found;
+  const std::uint32_t sampleBytes = data.channels ? data.blockAlign / data.channels : 0;
+  const SampleReader read = sampleReader(data.formatTag, sampleBytes);
+  if (!read || sampleBytes * data.channels != data.blockAlign) return WavLength::Broken;
+
+  constexpr std::size_t kBlockFrames = 4096;
+  std::vector<unsigned char> bytes(kBlockFrames * data.blockAlign);
+  std::vector<float> samples(kBlockFrames * data.channels);
+  std::uint64_t framesLeft = data.bytes / data.blockAlign;
+  while (framesLeft > 0) {
+    const std::size_t frames = std::fread(bytes.data(), data.blockAlign, std::min<std::uint64_t>(framesLeft, kBlockFrames), in.get());
+    if (frames == 0) break;
+    for (std::size_t i = 0; i < frames * data.channels; ++i) samples[i] = read(&bytes[i * sampleBytes]);
+    if (!take(samples.data(), frames, static_cast<int>(data.channels), static_cast<int>(data.rate))) break;
+    framesLeft -= frames;
   }
-  std::uint32_t rate = 0;
-  std::uint32_t blockAlign = 0;
-  unsigned char chunk[8];
-  while (std::fread(chunk, 1, 8, in) == 8) {
-    const std::uint32_t size = littleEndian(chunk + 4, 4);
-    if (std::memcmp(chunk, "fmt ", 4) == 0 && size >= 16) {
-      unsigned char format[16];
-      if (std::fread(format, 1, 16, in) != 16) break;
-      rate = littleEndian(format + 4, 4);
-      blockAlign = littleEndian(format + 12, 2);
-      if (std::fseek(in, static_cast<long>(size - 16 + (size & 1)), SEEK_CUR) != 0) break;
-    } else if (std::memcmp(chunk, "data", 4) == 0) {
-      // A data chunk that claims more than the file holds (a stream cut short) counts what is there.
-      const long start = std::ftell(in);
-      std::fseek(in, 0, SEEK_END);
-      const auto present = static_cast<std::uint64_t>(std::ftell(in) - start);
-      std::fclose(in);
-      if (rate == 0 || blockAlign == 0) return WavLength::Broken;
-      const std::uint64_t frames = std::min<std::uint64_t>(size, present) / blockAlign;
-      lengthMicroseconds = static_cast<std::int64_t>(frames * 1000000 / rate);
-      return WavLength::Read;
-    } else if (std::fseek(in, static_cast<long>(size + (size & 1)), SEEK_CUR) != 0) {
-      break;
-    }
-  }
-  std::fclose(in);
-  return WavLength::Broken;
+  return WavLength::Read;
 }

@@ -1,8 +1,10 @@
-// RIFF WAVE files: writes 16-bit integer PCM or 32-bit float at any rate and channel count, and
-// reads the length of any WAVE file from its header.
+// RIFF WAVE files: writes 16-bit integer PCM or 32-bit float at any rate and channel count, reads
+// the length of any WAVE file from its header, and reads the samples of the common sample formats.
 #pragma once
 
+#include <cstddef>
 #include <cstdint>
+#include <functional>
 #include <string>
 #include <vector>
 
@@ -28,3 +30,13 @@ enum class WavLength { Read, NotWav, Broken };
 // more than the file holds counts what is there. NotWav for a file that cannot be opened or is
 // not RIFF WAVE; Broken for one without a readable format or data chunk.
 WavLength readWavLength(const std::string& path, std::int64_t& lengthMicroseconds);
+
+// Takes a block of interleaved sample frames in [-1, 1] (frames x channels values, at rate Hz);
+// returns false to stop the reading.
+using WavSampleSink = std::function<bool(const float* samples, std::size_t frames, int channels, int rate)>;
+
+// Reads a RIFF WAVE file's samples from the start, a block at a time, into take: integer PCM of 8,
+// 16, 24 or 32 bits and float of 32 or 64 bits, plain or in the extensible format. Read once the
+// data is read (or take stopped it; a cut data chunk gives what is there); NotWav as for the
+// length; Broken also for a sample format that it does not read (such as compressed ones).
+WavLength readWavSamples(const std::string& path, const WavSampleSink& take);

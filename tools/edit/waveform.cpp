@@ -1,0 +1,51 @@
+#include "waveform.h"
+
+#include <algorithm>
+#include <cmath>
+#include <cstdint>
+#include <cstdio>
+
+#include "sound_decode.h"
+
+void startWaveform(Waveform& waveform, const char* fileName, double lengthSeconds) {
+  waveform.bins.assign(kWaveformBins, 0.0f);
+  waveform.state = WaveformState::Computing;
+  waveform.worker = std::jthread([&waveform, name = std::string(fileName), lengthSeconds](std::stop_token stop) {
+    waveform.computedOn = std::this_thread::get_id();
+    std::int64_t frame = 0;
+    const DecodedSampleSink take = [&](const float* samples, std::size_t frames, int channels, int rate) {
+      const double binsPerFrame = frames > 0 ? kWaveformBins / (lengthSeconds * rate) : 0;
+      for (std::size_t i = 0; i < frames; ++i, ++frame) {
+        const auto bin = std::min<std::int64_t>(static_cast<std::int64_t>(static_cast<double>(frame) * binsPerFrame),
+                                                kWaveformBins - 1);
+        float& peak = waveform.bins[static_cast<std::size_t>(bin)];
+        for (int channel = 0; channel < channels; ++channel)
+          peak = std::max(peak, std::min(1.0f, std::fabs(samples[i * static_cast<std::size_t>(channels) + channel])));
+      }
+      return !stop.stop_requested();
+    };
+    std::string reason = "the soundtrack has no length";
+    const bool decoded = lengthSeconds > 0 && decodeSoundFile(name.c_str(), take, reason);
+    if (!decoded)
+      std::fprintf(stderr, "kyla-edit: no waveform for '%s': %s; the timeline strip shows the rest\n", name.c_str(),
+                   reason.c_str());
+    waveform.state = decoded && !stop.stop_requested() ? WaveformState::Ready : WaveformState::Failed;
+  });
+}
+
+std::vector<float> waveformColumns(const Waveform& waveform, int columns) {
+  if (waveform.state != WaveformState::Ready) return {};
+  return peakColumns(waveform.bins, columns);
+}
+
+std::vector<float> peakColumns(const std::vector<float>& bins, int columns) {
+  std::vector<float> peaks(static_cast<std::size_t>(std::max(columns, 0)), 0.0f);
+  const auto count = static_cast<std::int64_t>(bins.size());
+  if (count == 0) return peaks;
+  for (std::int64_t column = 0; column < columns; ++column) {
+    const std::int64_t begin = column * count / columns;
+    const std::int64_t end = std::max(begin + 1, (column + 1) * count / columns);
+    peaks[static_cast<std::size_t>(column)] = *std::max_element(bins.begin() + begin, bins.begin() + end);
+  }
+  return peaks;
+}
