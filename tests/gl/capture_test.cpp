@@ -394,7 +394,8 @@ TEST(CaptureParts, PartsWriteTheWholeCapturesFrames) {
 // what the parts' frames look like is CaptureParts.PartsWriteTheWholeCapturesFrames's concern.
 TEST(CaptureParts, JoinKeepsTheSegmentsFramesAndTheWholeCapturesTimes) {
   const std::string dir = makeTempDir();
-  const std::string span = " --from 30 --to 30.4 --fps 30 --warmup 0";
+  // A small frame: the timing is the same at any size, and the test stays quick.
+  const std::string span = " --from 30 --to 30.4 --fps 30 --warmup 0 --size 256x144";
   ASSERT_EQ(capture(dir, withSoundtrack("--mp4 whole.mp4" + span)).status, 0);
   const std::string streamEntries = "stream=codec_type,profile,width,height,pix_fmt,color_range,color_space,"
                                     "color_transfer,color_primaries,r_frame_rate,avg_frame_rate,duration,sample_rate,"
