@@ -13,8 +13,9 @@ void main() {
   vec2 uv = gl_FragCoord.xy / R;
   // The components are crossed on purpose: horizontal taps step by 4/1080 of the width (about
   // 7.1 pixels), vertical ones by 2/1920 of the height (about 1.1 pixels), which stretches the
-  // glow sideways.
-  vec2 s = vec2(2.0, 4.0) / R;
+  // glow sideways. Fractions of the screen, not of R: at any frame size the kernel covers the
+  // same part of the picture.
+  vec2 s = vec2(2.0 / 1920.0, 4.0 / 1080.0);
   u = 0.1633 * texture(i, uv) + 0.1633 * texture(i, uv);
   for (int r = 1; r <= 4; r++) {
     float w = kertoimet[r - 1];

@@ -45,8 +45,8 @@ vec3 ca(vec2 u) {
 void main() {
   vec2 uv = gl_FragCoord.xy / R;
   // Crossed like the gather kernel, but twice as wide: horizontal taps about 14.2 pixels apart,
-  // vertical ones about 1.1.
-  vec2 s = vec2(2.0, 8.0) / R;
+  // vertical ones about 1.1 (at 1920x1080; fractions of the screen at any size, as in gather.frag).
+  vec2 s = vec2(2.0 / 1920.0, 8.0 / 1080.0);
   // The centre reads the scene image, the rings read the gather image.
   i = 0.1633 * texture(oo, uv) + 0.1633 * texture(oo, uv);
   for (int r = 1; r <= 4; r++) {

@@ -37,8 +37,9 @@ const std::string kSoundtrack = KYLA_BINARY_DIR "/tools/soundtrack/brimvale-tarn
 constexpr int kPartLargestDifference = 6;
 constexpr std::int64_t kPartDifferingPixels = 1920 * 1080 / 4;
 // How close a 960x540 frame is to the 1920x1080 frame of the same time averaged over 2x2 blocks
-// (the first frame at 30 s): 52.9 dB measured on llvmpipe.
-constexpr double kSizesPsnrBound = 50.0;
+// (the first frame at 30 s): 56.05 dB measured on llvmpipe. With the glow kernels' steps in pixels
+// instead of fractions of the screen (twice as wide a glow at half the size) it was 52.9 dB.
+constexpr double kSizesPsnrBound = 54.0;
 
 std::string makeTempDir() {
   std::string pattern = testing::TempDir() + "kyla-capture-XXXXXX";
