@@ -42,7 +42,6 @@ MediaResult mediaRenderFile(MediaGraph* graph, const char* fileName);
 
 MediaResult mediaRun(MediaGraph* graph);
 MediaResult mediaStop(MediaGraph* graph);  // pauses; the position is kept
-MediaResult mediaWaitForState(MediaGraph* graph);  // waits until a state change has settled
 
 MediaResult mediaGetLength(MediaGraph* graph, double* seconds);
 MediaResult mediaGetPosition(MediaGraph* graph, double* seconds);

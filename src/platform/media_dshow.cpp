@@ -164,11 +164,6 @@ MediaResult mediaStop(MediaGraph* graph) {
   return graph && graph->control ? fromHresult(graph->control->Stop()) : kMediaNoPlayback;
 }
 
-MediaResult mediaWaitForState(MediaGraph* graph) {
-  OAFilterState state = State_Stopped;
-  return graph && graph->control ? fromHresult(graph->control->GetState(INFINITE, &state)) : kMediaNoPlayback;
-}
-
 MediaResult mediaGetLength(MediaGraph* graph, double* seconds) {
   return readTime(graph, &IMediaSeeking::GetDuration, seconds);
 }

@@ -326,8 +326,6 @@ MediaResult mediaStop(MediaGraph* graph) {
   return waitUntilSettled(*graph);
 }
 
-MediaResult mediaWaitForState(MediaGraph* graph) { return readyGraph(graph) ? waitUntilSettled(*graph) : kMediaOk; }
-
 MediaResult mediaGetLength(MediaGraph* graph, double* seconds) {
   if (!graph || !seconds) return kMediaInvalidArg;
   *seconds = toSeconds(graph->length);

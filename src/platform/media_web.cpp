@@ -214,10 +214,6 @@ MediaResult mediaStop(MediaGraph* graph) {
 }
 
 // Runs and stops take effect at once: there is no state change to wait for.
-MediaResult mediaWaitForState(MediaGraph* graph) {
-  return graph && jsHasBuffer(graph->id) ? kMediaOk : kMediaNotReady;
-}
-
 MediaResult mediaGetLength(MediaGraph* graph, double* seconds) {
   if (!graph || !jsHasBuffer(graph->id)) return kMediaNotReady;
   *seconds = jsLength(graph->id);

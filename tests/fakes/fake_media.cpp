@@ -45,10 +45,6 @@ MediaResult mediaStop(MediaGraph*) {
   state.running = false;
   return kMediaOk;
 }
-MediaResult mediaWaitForState(MediaGraph*) {
-  record("wait");
-  return kMediaOk;
-}
 MediaResult mediaGetLength(MediaGraph*, double* seconds) {
   *seconds = state.duration;
   return kMediaOk;
