@@ -7,19 +7,21 @@ set -euo pipefail
 
 usage() {
   cat <<'USAGE'
-usage: capture-bench.sh [BUILD-FOLDER] [--frames N]
+usage: capture-bench.sh [BUILD-FOLDER] [--frames N] [--size WIDTHxHEIGHT]
 Runs kyla-capture from BUILD-FOLDER (default: build/ beside this project's tools/) at 30 s of the
-timeline, 2 fps, N frames (default 8), and prints frames per second for: drawing alone, a
+timeline, 2 fps, N frames (default 8) of the given size (default 1920x1080), and prints frames per second for: drawing alone, a
 sequential --png capture, and a 2-part --png capture run as two processes at once; then the
 hours a 60 s video at 60 fps takes on 1, 2, 4, 8, 16 and 32 such machines.
 USAGE
 }
 build=$(cd "$(dirname "$0")/../.." && pwd)/build
 frames=8
+size=1920x1080
 while [ $# -gt 0 ]; do
   case "$1" in
     -h|--help) usage; exit 0 ;;
     --frames) frames=$2; shift 2 ;;
+    --size) size=$2; shift 2 ;;
     *) build=$(cd "$1" && pwd); shift ;;
   esac
 done
@@ -36,21 +38,21 @@ to=$(awk -v n="$frames" 'BEGIN { print 30 + n / 2 }')
 warmup=8
 
 # Drawing alone: warm-up frames are drawn and presented, never read back (one frame is written).
-"$capture" --png "$work/draw" --from "$from" --to 30.5 --fps 2 --warmup "$frames" 2>"$work/draw.txt"
+"$capture" --size "$size" --png "$work/draw" --from "$from" --to 30.5 --fps 2 --warmup "$frames" 2>"$work/draw.txt"
 draw_line=$(tail -n 1 "$work/draw.txt")
 start=$(now)
-"$capture" --png "$work/seq" --from "$from" --to "$to" --fps 2 --warmup 0 2>"$work/seq.txt"
+"$capture" --size "$size" --png "$work/seq" --from "$from" --to "$to" --fps 2 --warmup 0 2>"$work/seq.txt"
 seq_s=$(awk -v a="$start" -v b="$(now)" 'BEGIN { print b - a }')
 start=$(now)
 for part in 1 2; do
-  "$capture" --png "$work/parts" --from "$from" --to "$to" --fps 2 --part "$part/2" 2>"$work/part-$part.txt" &
+  "$capture" --size "$size" --png "$work/parts" --from "$from" --to "$to" --fps 2 --part "$part/2" 2>"$work/part-$part.txt" &
 done
 wait
 parts_s=$(awk -v a="$start" -v b="$(now)" 'BEGIN { print b - a }')
 
 seq_fps=$(rate "$frames" "$seq_s")
 parts_fps=$(rate "$frames" "$parts_s")
-echo "capture-bench on $(grep -m1 'model name' /proc/cpuinfo | cut -d: -f2 | sed 's/^ //'), $(nproc) threads"
+echo "capture-bench on $(grep -m1 'model name' /proc/cpuinfo | cut -d: -f2 | sed 's/^ //'), $(nproc) threads, $size frames"
 echo "$draw_line" | sed 's/^kyla-capture: /drawing alone: /'
 echo "sequential --png capture, $frames frames: ${seq_s} s wall, $seq_fps frames per second (with start-up)"
 tail -n 1 "$work/seq.txt" | sed 's/^kyla-capture: /  of which the frames: /'
