@@ -9,9 +9,10 @@ usage() {
   cat <<'USAGE'
 usage: capture-bench.sh [BUILD-FOLDER] [--frames N] [--size WIDTHxHEIGHT]
 Runs kyla-capture from BUILD-FOLDER (default: build/ beside this project's tools/) at 30 s of the
-timeline, 2 fps, N frames (default 8) of the given size (default 1920x1080), and prints frames per second for: drawing alone, a
-sequential --png capture, and a 2-part --png capture run as two processes at once; then the
-hours a 60 s video at 60 fps takes on 1, 2, 4, 8, 16 and 32 such machines.
+timeline, 2 fps, N frames (default 8) of the given size (default 1920x1080), and prints frames per
+second for: drawing alone, a sequential --png capture, and a 2-part --png capture run as two
+processes at once; then the hours a 60 s video at 60 fps takes on 1, 2, 4, 8, 16 and 32 such
+machines.
 USAGE
 }
 build=$(cd "$(dirname "$0")/../.." && pwd)/build
