@@ -75,22 +75,20 @@ void drawText(const std::string& unwrapped, int windowWidth, int windowHeight) {
   }
 }
 
-// The window's pixels: the frame letterboxed (when windowed), then the overlay.
-void showInWindow(const EditView& view, const std::string& overlay) {
+// The window's pixels: the pipeline's own frame scaled up and letterboxed, then the overlay.
+void showInWindow(const Pipeline& shown, const std::string& overlay) {
   int width = 0;
   int height = 0;
   platformDrawableSize(&width, &height);
   if (width <= 0 || height <= 0) return;  // minimised: nothing to show
-  if (view.windowed) {
-    gl::BindFramebuffer(GL_DRAW_FRAMEBUFFER, 0);
-    glViewport(0, 0, width, height);
-    glClearColor(0.0f, 0.0f, 0.0f, 1.0f);
-    glClear(GL_COLOR_BUFFER_BIT);
-    gl::BindFramebuffer(GL_READ_FRAMEBUFFER, view.framebuffer);
-    const WindowRect box = letterbox(width, height);
-    gl::BlitFramebuffer(0, 0, kWidth, kHeight, box.x, box.y, box.x + box.width, box.y + box.height,
-                        GL_COLOR_BUFFER_BIT, GL_LINEAR);
-  }
+  gl::BindFramebuffer(GL_DRAW_FRAMEBUFFER, 0);
+  glViewport(0, 0, width, height);
+  glClearColor(0.0f, 0.0f, 0.0f, 1.0f);
+  glClear(GL_COLOR_BUFFER_BIT);
+  gl::BindFramebuffer(GL_READ_FRAMEBUFFER, shown.postFramebuffer);
+  const WindowRect box = letterbox(width, height);
+  gl::BlitFramebuffer(0, 0, shown.size.width, shown.size.height, box.x, box.y, box.x + box.width,
+                      box.y + box.height, GL_COLOR_BUFFER_BIT, GL_LINEAR);
   if (overlay.empty()) return;
   gl::BindFramebuffer(GL_FRAMEBUFFER, 0);
   glViewport(0, 0, width, height);
@@ -134,31 +132,29 @@ std::string overlayText(double seconds, double frameMilliseconds, bool playing, 
   return text;
 }
 
-void setUpEditView(EditView& view, Pipeline& pipeline, bool windowed) {
+void setUpEditView(EditView& view, Pipeline& pipeline, bool windowed, const ScaleChoice& scale,
+                   SoundtrackPlayer* player) {
   view.windowed = windowed;
+  drawIntoOwnFrame(pipeline);
+  if (player) startEditScale(view.scale, scale, pipeline, *player);
   view.lastFrameAt = platformMilliseconds();
-  if (!windowed) return;
-  glGenTextures(1, &view.frame);
-  glBindTexture(GL_TEXTURE_2D, view.frame);
-  glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MIN_FILTER, GL_LINEAR);
-  glTexImage2D(GL_TEXTURE_2D, 0, GL_RGBA, kWidth, kHeight, 0, GL_RGBA, GL_UNSIGNED_BYTE, nullptr);
-  gl::GenFramebuffers(1, &view.framebuffer);
-  gl::BindFramebuffer(GL_FRAMEBUFFER, view.framebuffer);
-  gl::FramebufferTexture2D(GL_FRAMEBUFFER, GL_COLOR_ATTACHMENT0, GL_TEXTURE_2D, view.frame, 0);
-  pipeline.postFramebuffer = view.framebuffer;
 }
 
 double drawEditFrame(EditView& view, Pipeline& pipeline, SoundtrackPlayer& player, const Transport& transport) {
-  // The passes draw the whole 1920x1080 frame whatever the window's size.
-  glViewport(0, 0, kWidth, kHeight);
-  const double t = drawFrameAtPlayerPosition(pipeline, player);
+  const bool still = advanceFullSizeStill(view.scale);
+  const double t = still ? view.scale.still.position : drawFrameAtPlayerPosition(pipeline, player);
   const std::uint32_t now = platformMilliseconds();
   view.frameMilliseconds = static_cast<double>(now - view.lastFrameAt);
   view.lastFrameAt = now;
-  showInWindow(view, transport.overlay ? overlayText(t, view.frameMilliseconds, player.isPlaying(), transport,
-                                                     shaderError())
-                                       : "");
-  presentFrame(pipeline);
+  std::string overlay;
+  if (transport.overlay)
+    overlay = overlayText(t, view.frameMilliseconds, player.isPlaying(), transport, shaderError()) + "\n" +
+              scaleOverlayLine(view.scale, pipeline.size);
+  showInWindow(still ? view.scale.still.pipeline : pipeline, overlay);
+  if (still)
+    platformSwapBuffers();  // the live frame was not drawn: its parity stays
+  else
+    presentFrame(pipeline);
   return t;
 }
 
@@ -167,6 +163,7 @@ void runEditLoop(EditView& view, Transport& transport, ShaderWatch& watch, Pipel
   for (;;) {
     platformPollEvent();
     editFrame(transport, watch, pipeline, player);
+    applyScaleKeys(view.scale, pipeline, player);
     drawEditFrame(view, pipeline, player, transport);
     if (platformKeyDown(Key::Escape)) return;
   }

@@ -1,7 +1,8 @@
-// How the editing build shows a frame. Full screen, the post pass draws into the window as in the
-// demo. In a window of another size, the post pass draws into a 1920x1080 frame of its own, which
-// is scaled into the window, letterboxed, so the picture is the one the demo draws. The overlay
-// is drawn after that, into the window only: it never enters the render targets.
+// How the editing build shows a frame. The post pass draws into a frame of its own at the render
+// scale's size (edit_scale.h), which is scaled into the window or screen with linear filtering,
+// letterboxed; at scale 1 on a 1920x1080 screen that is the demo's picture pixel for pixel. The
+// overlay is drawn after that, into the window only, at the window's own resolution: it never
+// enters the render targets and stays sharp at any scale.
 //
 // Depends on the pipeline, the platform layer's drawable size and GL 3.0 framebuffer blits.
 #pragma once
@@ -10,6 +11,7 @@
 #include <string>
 
 #include "edit_frame.h"
+#include "edit_scale.h"
 #include "pipeline.h"
 
 // A rectangle in window pixels, from the bottom left as GL counts them.
@@ -32,20 +34,22 @@ std::string overlayText(double seconds, double frameMilliseconds, bool playing, 
 
 struct EditView {
   bool windowed = false;
-  GLuint frame = 0;        // the 1920x1080 colour the post pass draws into, when windowed
-  GLuint framebuffer = 0;  // draws into frame
+  EditScale scale;
   std::uint32_t lastFrameAt = 0;
   double frameMilliseconds = 0;
 };
 
-// When windowed, makes the frame and points the post pass at it.
-void setUpEditView(EditView& view, Pipeline& pipeline, bool windowed);
+// Points the post pass at a frame of its own, and sets the render scale to the choice.
+void setUpEditView(EditView& view, Pipeline& pipeline, bool windowed, const ScaleChoice& scale = {},
+                   SoundtrackPlayer* player = nullptr);
 
-// Draws a frame at the player's position, shows it in the window with the overlay when it is
-// on, and presents it. Returns the position drawn.
+// Draws a frame at the player's position (or, while the full-size still is on, its next frame),
+// shows it in the window with the overlay when it is on, and presents it. Returns the position
+// drawn.
 double drawEditFrame(EditView& view, Pipeline& pipeline, SoundtrackPlayer& player, const Transport& transport);
 
-// kyla-edit's frame loop: the editing work (editFrame), then the frame, until Escape is down. Unlike
+// kyla-edit's frame loop: the editing work (editFrame, the scale keys), then the frame, until
+// Escape is down. Unlike
 // the demo's loop it does not end at the soundtrack's end, where the transport pauses.
 void runEditLoop(EditView& view, Transport& transport, ShaderWatch& watch, Pipeline& pipeline,
                  SoundtrackPlayer& player);
