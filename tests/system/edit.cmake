@@ -4,7 +4,7 @@
 if(TARGET kyla-edit)
   add_test(NAME edit_help COMMAND kyla-edit --help)
   set_tests_properties(edit_help PROPERTIES LABELS system
-    PASS_REGULAR_EXPRESSION "usage: kyla-edit.*--window WIDTHxHEIGHT.*--scale.*--no-watch.*auto.*Ctrl\\+S.*L .*loop.*\\[ \\].*F .*1920x1080.*Tab.*overlay.*Escape")
+    PASS_REGULAR_EXPRESSION "usage: kyla-edit.*--window WIDTHxHEIGHT.*--scale.*auto.*--no-watch.*Ctrl\\+S.*L .*loop.*\\[ \\].*F .*1920x1080.*Tab.*overlay.*Escape")
 
   add_test(NAME edit_unknown_argument COMMAND kyla-edit --bogus)
   set_tests_properties(edit_unknown_argument PROPERTIES LABELS system PASS_REGULAR_EXPRESSION "unknown argument '--bogus' \\(try --help\\)")
