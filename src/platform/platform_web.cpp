@@ -212,6 +212,8 @@ void platformExit(int status) {
 
 void webKeepDrawingBuffer() { keepDrawingBuffer = true; }
 
+void webSetCanvasSize(int width, int height) { emscripten_set_canvas_element_size(kCanvas, width, height); }
+
 bool webPageParameter(const char* name, std::string& value) {
   char* text = pageParameter(name);
   if (!text) return false;

@@ -36,4 +36,11 @@ if(TARGET kyla-edit)
            COMMAND ${KYLA_WITH_XVFB} ${CMAKE_CURRENT_SOURCE_DIR}/edit-live.sh $<TARGET_FILE:kyla-edit>
                    ${PROJECT_SOURCE_DIR} ${PROJECT_BINARY_DIR}/brimvale-tarnel.wav)
   set_tests_properties(edit_live_reload PROPERTIES LABELS system TIMEOUT 600)
+
+  # The render scale under Xvfb: a scaled frame with a sharp overlay, [ and ], and F's full-size
+  # still against kyla-capture's.
+  add_test(NAME edit_render_scale
+           COMMAND ${KYLA_WITH_XVFB} ${CMAKE_CURRENT_SOURCE_DIR}/edit-scale.sh $<TARGET_FILE:kyla-edit>
+                   $<TARGET_FILE:kyla-capture> ${PROJECT_SOURCE_DIR} ${PROJECT_BINARY_DIR}/brimvale-tarnel.wav)
+  set_tests_properties(edit_render_scale PROPERTIES LABELS system TIMEOUT 600)
 endif()

@@ -14,10 +14,14 @@ namespace {
 constexpr Key kScaleKeys[] = {Key::LeftBracket, Key::RightBracket, Key::F};
 enum { kSmaller, kLarger, kFull };
 
+// Each change of scale is said on standard output too, for a log beside the picture.
 void rescaleTo(int step, Pipeline& pipeline) {
   const char* sources[kShaderSourceCount];
   runningShaderSources(sources);
-  rescalePipeline(pipeline, sources, frameSizeAtStep(step));
+  const FrameSize size = frameSizeAtStep(step);
+  if (pipeline.size != size) rescalePipeline(pipeline, sources, size);
+  std::printf("kyla-edit: scale %s, %dx%d\n", scaleName(step).c_str(), size.width, size.height);
+  std::fflush(stdout);
 }
 
 void startStill(FullSizeStill& still, double position) {
@@ -46,8 +50,7 @@ FrameSize startingFrameSize(const ScaleChoice& choice) {
 
 void startEditScale(EditScale& scale, const ScaleChoice& choice, Pipeline& pipeline, SoundtrackPlayer& player) {
   scale.step = choice.automatic ? kSmallestScaleStep : choice.step;
-  if (pipeline.size != frameSizeAtStep(scale.step)) rescaleTo(scale.step, pipeline);
-  if (!choice.automatic) return;
+  if (!choice.automatic) return rescaleTo(scale.step, pipeline);
   // The first frame may pay for the driver's last compile steps; the second is the frame's cost.
   std::uint32_t before = 0;
   for (int frame = 0; frame < 2; ++frame) {
@@ -59,8 +62,11 @@ void startEditScale(EditScale& scale, const ScaleChoice& choice, Pipeline& pipel
   }
   scale.autoMeasuredMilliseconds = std::max(1.0, static_cast<double>(platformMilliseconds() - before));
   const int step = autoScaleStep(scale.autoMeasuredMilliseconds, kSmallestScaleStep);
-  if (step != scale.step) rescaleTo(step, pipeline);
+  const FrameSize measured = frameSizeAtStep(kSmallestScaleStep);
+  std::printf("kyla-edit: scale auto: a %dx%d frame took %.0f ms\n", measured.width, measured.height,
+              scale.autoMeasuredMilliseconds);
   scale.step = step;
+  rescaleTo(step, pipeline);
 }
 
 void applyScaleKeys(EditScale& scale, Pipeline& pipeline, SoundtrackPlayer& player) {
@@ -94,7 +100,11 @@ bool advanceFullSizeStill(EditScale& scale) {
   // Not presented: the frame is shown from the still's own frame. The next frame reads this one.
   if (++still.drawn < still.frames.size()) still.pipeline.parity = 1 - still.pipeline.parity;
   glFinish();
-  if (still.drawn == still.frames.size()) still.tookMilliseconds = platformMilliseconds() - still.startedAt;
+  if (still.drawn < still.frames.size()) return true;
+  still.tookMilliseconds = platformMilliseconds() - still.startedAt;
+  std::printf("kyla-edit: full-size frame at %.3f s drawn in %.1f s (%zu frames with the warm-up)\n",
+              still.position, still.tookMilliseconds / 1000.0, still.frames.size());
+  std::fflush(stdout);
   return true;
 }
 

@@ -1,0 +1,109 @@
+#!/usr/bin/env bash
+# kyla-edit's render scale, on the X server in $DISPLAY (run it through with-xvfb.sh):
+#   1. `kyla-edit --window 960x540 --scale 1/4` draws 480x270 frames: the window shows the picture
+#      with the overlay in its own, sharp pixels (the glyphs' exact colour) at the top left;
+#   2. `[` steps to 1/6, `]` twice to 1/3 (each change said on standard output);
+#   3. paused at 30 s, F draws the full-size still there; once it is done, the window's centre is
+#      kyla-capture --still 30 scaled to the window;
+#   4. Escape ends it with status 0.
+# usage: edit-scale.sh KYLA_EDIT KYLA_CAPTURE SOURCE_DIR SOUNDTRACK
+set -u
+[ $# -eq 4 ] || { echo "usage: edit-scale.sh KYLA_EDIT KYLA_CAPTURE SOURCE_DIR SOUNDTRACK" >&2; exit 2; }
+kyla_edit=$(readlink -f "$1") kyla_capture=$(readlink -f "$2") source_dir=$(readlink -f "$3")
+soundtrack=$(readlink -f "$4")
+check=$source_dir/tests/system/window_check.py
+. "$source_dir/tests/system/end-with-escape.sh"
+
+scratch=$(mktemp -d)
+edit_pid=""
+cleanup() {
+  [ -n "$edit_pid" ] && kill "$edit_pid" 2>/dev/null && wait "$edit_pid" 2>/dev/null
+  xdotool keyup Escape 2>/dev/null
+  rm -rf "$scratch"
+}
+trap cleanup EXIT
+fail() {
+  echo "edit-scale: FAILED: $*"
+  for f in stdout stderr; do [ -s "$scratch/build/$f" ] && { echo "--- kyla-edit $f:"; cat "$scratch/build/$f"; }; done
+  exit 1
+}
+
+mkdir -p "$scratch/src" "$scratch/build"
+cp -r "$source_dir/src/shaders" "$scratch/src/"
+ln -s "$soundtrack" "$scratch/build/brimvale-tarnel.wav"
+cd "$scratch/build" || exit 1
+
+"$kyla_edit" --window 960x540 --scale 1/4 > stdout 2> stderr &
+edit_pid=$!
+window=""
+for _ in $(seq 300); do
+  window=$(xdotool search --name '^kyla-edit$' 2>/dev/null | head -n 1)
+  [ -n "$window" ] && break
+  kill -0 "$edit_pid" 2>/dev/null || fail "kyla-edit ended before its window opened"
+  sleep 0.1
+done
+[ -n "$window" ] || fail "no window named kyla-edit within 30 s"
+
+report=""
+wait_for() {
+  local what=$1
+  shift
+  local deadline=$((SECONDS + 180))
+  while [ $SECONDS -lt $deadline ]; do
+    kill -0 "$edit_pid" 2>/dev/null || fail "kyla-edit ended while waiting for $what"
+    if xwd -id "$window" -silent > shot.xwd 2>/dev/null; then
+      report=$(python3 "$check" shot.xwd 960x540 "$@") && { echo "seen: $what"; return 0; }
+    fi
+    sleep 0.5
+  done
+  fail "no $what within 180 s: $report"
+}
+# wait_line LINE [COUNT [SECONDS]]: until standard output holds LINE COUNT times (default once).
+wait_line() {
+  local line=$1 count=${2:-1} deadline=$((SECONDS + ${3:-60}))
+  until [ "$(grep -cF -- "$line" stdout)" -ge "$count" ]; do
+    kill -0 "$edit_pid" 2>/dev/null || fail "kyla-edit ended while waiting for '$line'"
+    [ $SECONDS -lt $deadline ] || fail "no '$line' on standard output"
+    sleep 0.2
+  done
+  echo "seen: $line"
+}
+# A press is told from a hold by the frame before it seeing the key up, so each key waits for a
+# frame after the previous one (a scale change's frame rebuilds the programs, a second or two).
+key() {
+  sleep 1.5
+  xdotool mousemove --window "$window" 480 270 key --window "$window" "$@"
+}
+
+# 1. The scale asked for, and the overlay's glyphs in their exact colour (an upscaled picture
+#    would blur them) on the overlay's dark panel.
+wait_line "kyla-edit: scale 1/4, 480x270"
+wait_for "a scaled frame with a sharp overlay" 0-72~ffff99 0-72~000000 100-540!000000
+
+# 2. Smaller, then larger.
+key bracketleft
+wait_line "kyla-edit: scale 1/6, 320x180"
+key bracketright
+wait_line "kyla-edit: scale 1/4, 480x270" 2
+key bracketright
+wait_line "kyla-edit: scale 1/3, 640x360"
+
+# 3. Paused at 30 s (Home, then six 5 s steps), the full-size still.
+key space
+sleep 1
+key Home
+for _ in 1 2 3 4 5 6; do key Right; sleep 0.3; done
+sleep 2
+key f
+wait_line "kyla-edit: full-size frame at 30.000 s" 1 240
+"$kyla_capture" --still 30 still.png > capture.log 2>&1 || fail "kyla-capture --still 30: $(cat capture.log)"
+sleep 1
+xwd -id "$window" -silent > shot.xwd || fail "no screenshot of the window"
+python3 "$source_dir/tests/system/still_check.py" shot.xwd still.png 40 || fail "the window does not show the full-size still"
+
+# 4. Escape.
+end_with_escape "$edit_pid" 60 mousemove --window "$window" 480 270
+[ $escape_status -eq 124 ] && fail "kyla-edit still runs 60 s after Escape"
+edit_pid=""
+[ $escape_status -eq 0 ] || fail "kyla-edit ended with status $escape_status after Escape (expected 0)"
+echo "edit-scale: passed"
