@@ -68,11 +68,29 @@ wait_line() {
   done
   echo "seen: $line"
 }
-# A press is told from a hold by the frame before it seeing the key up, so each key waits for a
-# frame after the previous one (a scale change's frame rebuilds the programs, a second or two).
+# A press is told from a hold by a frame between them seeing the key up, so each key waits until
+# the window has shown two new frames (the picture plays, so each frame changes it): the one whose
+# turn acted on the previous key, then one more. After a scale change the first frame compiles
+# the rebuilt programs, which takes seconds on llvmpipe.
+# While paused every frame is the same: a seek's key waits for its one new frame, then a moment.
+new_frames() {
+  local count=$1 shown seen=0 deadline=$((SECONDS + 60))
+  shown=$(xwd -id "$window" -silent | md5sum)
+  while [ $seen -lt "$count" ] && [ $SECONDS -lt $deadline ]; do
+    sleep 0.2
+    local now
+    now=$(xwd -id "$window" -silent | md5sum)
+    [ "$now" != "$shown" ] && { seen=$((seen + 1)); shown=$now; }
+  done
+}
 key() {
-  sleep 1.5
+  new_frames 2
   xdotool mousemove --window "$window" 480 270 key --window "$window" "$@"
+}
+seek_key() {
+  xdotool mousemove --window "$window" 480 270 key --window "$window" "$@"
+  new_frames 1
+  sleep 2
 }
 
 # 1. The scale asked for, and the overlay's glyphs in their exact colour (an upscaled picture
@@ -90,11 +108,10 @@ wait_line "kyla-edit: scale 1/3, 640x360"
 
 # 3. Paused at 30 s (Home, then six 5 s steps), the full-size still.
 key space
-sleep 1
-key Home
-for _ in 1 2 3 4 5 6; do key Right; sleep 0.3; done
 sleep 2
-key f
+seek_key Home
+for _ in 1 2 3 4 5 6; do seek_key Right; done
+xdotool mousemove --window "$window" 480 270 key --window "$window" f
 wait_line "kyla-edit: full-size frame at 30.000 s" 1 240
 "$kyla_capture" --still 30 still.png > capture.log 2>&1 || fail "kyla-capture --still 30: $(cat capture.log)"
 sleep 1

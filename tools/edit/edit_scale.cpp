@@ -108,6 +108,21 @@ bool advanceFullSizeStill(EditScale& scale) {
   return true;
 }
 
+void countFrame(FrameCount& count, const EditScale& scale) {
+  if (scale.still.on || scale.step != count.step) count = {-1, 0, scale.still.on ? -1 : scale.step};
+  if (++count.frames == 0) count.since = platformMilliseconds();
+}
+
+void reportFrameCount(const FrameCount& count, const EditScale& scale) {
+  if (count.frames <= 0) return;
+  const double seconds = (platformMilliseconds() - count.since) / 1000.0;
+  const FrameSize size = frameSizeAtStep(scale.step);
+  std::printf("kyla-edit: %d frames in %.1f s, %.2f frames per second at scale %s (%dx%d)\n", count.frames,
+              seconds, seconds > 0 ? count.frames / seconds : 0, scaleName(scale.step).c_str(), size.width,
+              size.height);
+  std::fflush(stdout);
+}
+
 std::string scaleOverlayLine(const EditScale& scale, FrameSize liveSize) {
   char line[160];
   const FullSizeStill& still = scale.still;

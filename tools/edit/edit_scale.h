@@ -52,5 +52,18 @@ void applyScaleKeys(EditScale& scale, Pipeline& pipeline, SoundtrackPlayer& play
 // the live frame is not drawn then.
 bool advanceFullSizeStill(EditScale& scale);
 
+// The live frames drawn since the first one, for the rate kyla-edit reports at its end.
+struct FrameCount {
+  int frames = -1;  // the first frame starts the count
+  std::uint32_t since = 0;
+  int step = -1;    // the scale counted at
+};
+
+// Counts a frame of the loop; frames of the full-size still, and a scale change, start it again.
+void countFrame(FrameCount& count, const EditScale& scale);
+
+// Says on standard output how many live frames the last stretch at one scale drew, and their rate.
+void reportFrameCount(const FrameCount& count, const EditScale& scale);
+
 // The overlay's line about the scale: step and frame size; or the still's progress.
 std::string scaleOverlayLine(const EditScale& scale, FrameSize liveSize);

@@ -160,11 +160,14 @@ double drawEditFrame(EditView& view, Pipeline& pipeline, SoundtrackPlayer& playe
 
 void runEditLoop(EditView& view, Transport& transport, ShaderWatch& watch, Pipeline& pipeline,
                  SoundtrackPlayer& player) {
+  FrameCount count;
   for (;;) {
     platformPollEvent();
     editFrame(transport, watch, pipeline, player);
     applyScaleKeys(view.scale, pipeline, player);
     drawEditFrame(view, pipeline, player, transport);
-    if (platformKeyDown(Key::Escape)) return;
+    countFrame(count, view.scale);
+    if (platformKeyDown(Key::Escape)) break;
   }
+  reportFrameCount(count, view.scale);
 }
