@@ -94,7 +94,10 @@ void applyScaleKeys(EditScale& scale, Pipeline& pipeline, SoundtrackPlayer& play
 bool advanceFullSizeStill(EditScale& scale) {
   FullSizeStill& still = scale.still;
   if (!still.on) return false;
-  if (still.drawn == still.frames.size()) return true;
+  if (still.drawn == still.frames.size()) {
+    platformSleep(20);  // only shown, not drawn: the loop need not spin
+    return true;
+  }
   const std::int32_t ms = captureFrameMs(still.frames[still.drawn], kDefaultFps);
   drawFrame(still.pipeline, [ms] { return ms; });
   // Not presented: the frame is shown from the still's own frame. The next frame reads this one.
