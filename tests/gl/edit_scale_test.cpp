@@ -11,6 +11,7 @@
 #include "gl/gl_test_support.h"
 #include "platform/headless.h"
 #include "shader_reload.h"
+#include "support/scratch_shader_tree.h"
 
 namespace {
 
@@ -92,6 +93,30 @@ TEST_F(EditScaleTest, AStepChangeCarriesTheTargetsOver) {
   // Measured here: 63 before, 55 carried over, 32 from emptied targets.
   EXPECT_NEAR(carried, before, before * 0.2) << "emptied targets give " << emptied;
   EXPECT_LT(emptied, carried * 0.75) << "the echo should show in the frame";
+}
+
+// A saved file builds at the running frame's size, and a later step change rebuilds the saved
+// text, not the embedded one: a post pass painting x / R.x in red reaches full red at the right
+// edge at 1/4 and, after [, at 1/6 (at R = 1920 it would reach a quarter).
+TEST_F(EditScaleTest, ASavedFileBuildsAtTheRunningSizeAndKeepsItAcrossAStep) {
+  ScratchShaderTree tree;
+  tree.write("post.frag", std::string("#version 430\nout vec4 o;\n") + kFrameSizeLine +
+                              "\nvoid main() { o = vec4(gl_FragCoord.xy / R, 0.0, 1.0); }\n");
+  setUpPipeline(pipeline, shaderSources, startingFrameSize({false, 3}));
+  EditView view;
+  setUpEditView(view, pipeline, true, {false, 3}, &player);
+  reloadShaderFile(kPostSource, pipeline.programs[kPostSource], pipeline.size);
+  ASSERT_EQ(shaderError(), "");
+  const auto redAtRightEdge = [&] {
+    const std::vector<std::uint8_t> frame = drawLiveFrame(view);
+    return static_cast<int>(frame[static_cast<std::size_t>(pipeline.size.width - 1) * 4]);
+  };
+  EXPECT_GE(redAtRightEdge(), 253) << "at 1/4";
+
+  headlessSetKeyDown(Key::LeftBracket, true);
+  applyScaleKeys(view.scale, pipeline, player);
+  ASSERT_EQ(pipeline.size, (FrameSize{320, 180}));
+  EXPECT_GE(redAtRightEdge(), 253) << "at 1/6";
 }
 
 }  // namespace
