@@ -15,27 +15,8 @@
 set -u
 [ $# -eq 3 ] || { echo "usage: edit-live.sh KYLA_EDIT SOURCE_DIR SOUNDTRACK" >&2; exit 2; }
 kyla_edit=$(readlink -f "$1") source_dir=$(readlink -f "$2") soundtrack=$(readlink -f "$3")
-check=$source_dir/tests/system/window_check.py
-. "$source_dir/tests/system/end-with-escape.sh"
-
-scratch=$(mktemp -d)
-edit_pid=""
-cleanup() {
-  [ -n "$edit_pid" ] && kill "$edit_pid" 2>/dev/null && wait "$edit_pid" 2>/dev/null
-  xdotool keyup Escape keyup Tab 2>/dev/null
-  rm -rf "$scratch"
-}
-trap cleanup EXIT
-fail() {
-  echo "edit-live: FAILED: $*"
-  for f in stdout stderr; do [ -s "$scratch/build/$f" ] && { echo "--- kyla-edit $f:"; cat "$scratch/build/$f"; }; done
-  exit 1
-}
-
-mkdir -p "$scratch/src" "$scratch/build"
-cp -r "$source_dir/src/shaders" "$scratch/src/"
-ln -s "$soundtrack" "$scratch/build/brimvale-tarnel.wav"
-cd "$scratch/build" || exit 1
+. "$source_dir/tests/system/edit-session.sh"
+edit_session edit-live "$source_dir" "$soundtrack"
 post=$scratch/src/shaders/post.frag
 
 # Saves as editors do: the text goes to a temporary file in the folder, renamed over the old one.
@@ -46,34 +27,8 @@ solid() {
   printf '#version 430\nlayout(location = 0) uniform int m;\nout vec4 i;\nvoid main() {\n  i = vec4(%s, 1.0);\n}\n' "$1"
 }
 
-"$kyla_edit" --window 960x540 > stdout 2> stderr &
-edit_pid=$!
-
-window=""
-for _ in $(seq 300); do
-  window=$(xdotool search --name '^kyla-edit$' 2>/dev/null | head -n 1)
-  [ -n "$window" ] && break
-  kill -0 "$edit_pid" 2>/dev/null || fail "kyla-edit ended before its window opened"
-  sleep 0.1
-done
-[ -n "$window" ] || fail "no window named kyla-edit within 30 s"
+start_edit "$kyla_edit" --window 960x540
 windows_before=$(xdotool search --onlyvisible --name '' 2>/dev/null | wc -l)
-
-# Waits until the window's picture passes the check (a frame takes seconds on llvmpipe).
-report=""
-wait_for() {
-  local what=$1 size=$2
-  shift 2
-  local deadline=$((SECONDS + 180))
-  while [ $SECONDS -lt $deadline ]; do
-    kill -0 "$edit_pid" 2>/dev/null || fail "kyla-edit ended while waiting for $what"
-    if xwd -id "$window" -silent > shot.xwd 2>/dev/null; then
-      report=$(python3 "$check" shot.xwd "$size" "$@") && { echo "seen: $what"; return 0; }
-    fi
-    sleep 0.5
-  done
-  fail "no $what within 180 s: $report"
-}
 
 # 1. The overlay's text (pale yellow) at the top left is the sign that frames are shown.
 wait_for "a frame with the overlay" 960x540 0-72!000000

@@ -11,53 +11,10 @@ set -u
 [ $# -eq 4 ] || { echo "usage: edit-scale.sh KYLA_EDIT KYLA_CAPTURE SOURCE_DIR SOUNDTRACK" >&2; exit 2; }
 kyla_edit=$(readlink -f "$1") kyla_capture=$(readlink -f "$2") source_dir=$(readlink -f "$3")
 soundtrack=$(readlink -f "$4")
-check=$source_dir/tests/system/window_check.py
-. "$source_dir/tests/system/end-with-escape.sh"
+. "$source_dir/tests/system/edit-session.sh"
+edit_session edit-scale "$source_dir" "$soundtrack"
 
-scratch=$(mktemp -d)
-edit_pid=""
-cleanup() {
-  [ -n "$edit_pid" ] && kill "$edit_pid" 2>/dev/null && wait "$edit_pid" 2>/dev/null
-  xdotool keyup Escape 2>/dev/null
-  rm -rf "$scratch"
-}
-trap cleanup EXIT
-fail() {
-  echo "edit-scale: FAILED: $*"
-  for f in stdout stderr; do [ -s "$scratch/build/$f" ] && { echo "--- kyla-edit $f:"; cat "$scratch/build/$f"; }; done
-  exit 1
-}
-
-mkdir -p "$scratch/src" "$scratch/build"
-cp -r "$source_dir/src/shaders" "$scratch/src/"
-ln -s "$soundtrack" "$scratch/build/brimvale-tarnel.wav"
-cd "$scratch/build" || exit 1
-
-"$kyla_edit" --window 960x540 --scale 1/4 > stdout 2> stderr &
-edit_pid=$!
-window=""
-for _ in $(seq 300); do
-  window=$(xdotool search --name '^kyla-edit$' 2>/dev/null | head -n 1)
-  [ -n "$window" ] && break
-  kill -0 "$edit_pid" 2>/dev/null || fail "kyla-edit ended before its window opened"
-  sleep 0.1
-done
-[ -n "$window" ] || fail "no window named kyla-edit within 30 s"
-
-report=""
-wait_for() {
-  local what=$1
-  shift
-  local deadline=$((SECONDS + 180))
-  while [ $SECONDS -lt $deadline ]; do
-    kill -0 "$edit_pid" 2>/dev/null || fail "kyla-edit ended while waiting for $what"
-    if xwd -id "$window" -silent > shot.xwd 2>/dev/null; then
-      report=$(python3 "$check" shot.xwd 960x540 "$@") && { echo "seen: $what"; return 0; }
-    fi
-    sleep 0.5
-  done
-  fail "no $what within 180 s: $report"
-}
+start_edit "$kyla_edit" --window 960x540 --scale 1/4
 # wait_line LINE [COUNT [SECONDS]]: until standard output holds LINE COUNT times (default once).
 wait_line() {
   local line=$1 count=${2:-1} deadline=$((SECONDS + ${3:-60}))
@@ -96,7 +53,7 @@ seek_key() {
 # 1. The scale asked for, and the overlay's glyphs in their exact colour (an upscaled picture
 #    would blur them) on the overlay's dark panel.
 wait_line "kyla-edit: scale 1/4, 480x270"
-wait_for "a scaled frame with a sharp overlay" 0-72~ffff99 0-72~000000 100-540!000000
+wait_for "a scaled frame with a sharp overlay" 960x540 0-72~ffff99 0-72~000000 100-540!000000
 
 # 2. Smaller, then larger.
 key bracketleft

@@ -1,0 +1,62 @@
+# Sourced by the tests that run kyla-edit in a window on the X server in $DISPLAY.
+#
+# edit_session NAME SOURCE_DIR SOUNDTRACK: a scratch copy of the shader tree (src/shaders/) with
+#   the soundtrack in its build/, which becomes the working directory; sets scratch, and the EXIT
+#   trap that stops kyla-edit by its PID and removes the tree. fail says NAME: FAILED and shows
+#   kyla-edit's output.
+# start_edit KYLA_EDIT ARGS...: starts it there (output to stdout and stderr) and sets edit_pid and
+#   window once its window is there.
+# wait_for WHAT SIZE RULE...: waits until a screenshot of the window passes window_check.py.
+. "$(dirname "${BASH_SOURCE[0]}")/end-with-escape.sh"
+
+edit_session() {
+  session_name=$1 check=$2/tests/system/window_check.py
+  scratch=$(mktemp -d)
+  edit_pid=""
+  trap end_session EXIT
+  mkdir -p "$scratch/src" "$scratch/build"
+  cp -r "$2/src/shaders" "$scratch/src/"
+  ln -s "$3" "$scratch/build/brimvale-tarnel.wav"
+  cd "$scratch/build" || exit 1
+}
+
+end_session() {
+  [ -n "$edit_pid" ] && kill "$edit_pid" 2>/dev/null && wait "$edit_pid" 2>/dev/null
+  xdotool keyup Escape keyup Tab 2>/dev/null
+  rm -rf "$scratch"
+}
+
+fail() {
+  echo "$session_name: FAILED: $*"
+  for f in stdout stderr; do [ -s "$scratch/build/$f" ] && { echo "--- kyla-edit $f:"; cat "$scratch/build/$f"; }; done
+  exit 1
+}
+
+start_edit() {
+  "$@" > stdout 2> stderr &
+  edit_pid=$!
+  window=""
+  for _ in $(seq 300); do
+    window=$(xdotool search --name '^kyla-edit$' 2>/dev/null | head -n 1)
+    [ -n "$window" ] && return 0
+    kill -0 "$edit_pid" 2>/dev/null || fail "kyla-edit ended before its window opened"
+    sleep 0.1
+  done
+  fail "no window named kyla-edit within 30 s"
+}
+
+# Waits until the window's picture passes the check (a frame takes seconds on llvmpipe).
+report=""
+wait_for() {
+  local what=$1 size=$2
+  shift 2
+  local deadline=$((SECONDS + 180))
+  while [ $SECONDS -lt $deadline ]; do
+    kill -0 "$edit_pid" 2>/dev/null || fail "kyla-edit ended while waiting for $what"
+    if xwd -id "$window" -silent > shot.xwd 2>/dev/null; then
+      report=$(python3 "$check" shot.xwd "$size" "$@") && { echo "seen: $what"; return 0; }
+    fi
+    sleep 0.5
+  done
+  fail "no $what within 180 s: $report"
+}
