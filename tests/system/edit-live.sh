@@ -50,14 +50,14 @@ case "$line" in
   *) fail "the error line is not '../src/shaders/post.frag:6:1: error: ...': $line" ;;
 esac
 sleep 3  # a frame or more after the failed rebuild
-# The overlay's third line, the error, reaches rows 60 to 70.
-wait_for "the picture kept and the error on the overlay" 960x540 100-540=ff00ff 60-70!ff00ff
+# The overlay's fourth line, the error (after the scale's), reaches rows 80 to 90.
+wait_for "the picture kept and the error on the overlay" 960x540 100-540=ff00ff 80-90!ff00ff
 windows_after=$(xdotool search --onlyvisible --name '' 2>/dev/null | wc -l)
 [ "$windows_after" = "$windows_before" ] || fail "a window opened on the broken save ($windows_before visible before, $windows_after after)"
 
 # 4. The fix takes effect.
 save_post "$(solid '0.0, 1.0, 1.0')"
-wait_for "the fixed, cyan post.frag and the error gone" 960x540 60-540=00ffff
+wait_for "the fixed, cyan post.frag and the error gone" 960x540 80-540=00ffff
 
 # 5. Without the overlay, every pixel is the frame's.
 xdotool mousemove --window "$window" 480 270 key --window "$window" Tab

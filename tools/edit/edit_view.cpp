@@ -116,7 +116,7 @@ std::string formatPosition(double seconds) {
 }
 
 std::string overlayText(double seconds, double frameMilliseconds, bool playing, const Transport& transport,
-                        const std::string& error) {
+                        const std::string& error, const std::string& scaleLine) {
   char timing[96];
   const double fps = frameMilliseconds > 0 ? 1000.0 / frameMilliseconds : 0;
   std::snprintf(timing, sizeof timing, "  %.1f ms  %.1f fps  ", frameMilliseconds, fps);
@@ -128,6 +128,7 @@ std::string overlayText(double seconds, double frameMilliseconds, bool playing, 
       text += "\nloop: " + formatPosition(transport.loopA) + " - " + formatPosition(transport.loopB);
       break;
   }
+  if (!scaleLine.empty()) text += "\n" + scaleLine;
   if (!error.empty()) text += "\n" + error;
   return text;
 }
@@ -148,8 +149,8 @@ double drawEditFrame(EditView& view, Pipeline& pipeline, SoundtrackPlayer& playe
   view.lastFrameAt = now;
   std::string overlay;
   if (transport.overlay)
-    overlay = overlayText(t, view.frameMilliseconds, player.isPlaying(), transport, shaderError()) + "\n" +
-              scaleOverlayLine(view.scale, pipeline.size);
+    overlay = overlayText(t, view.frameMilliseconds, player.isPlaying(), transport, shaderError(),
+                          scaleOverlayLine(view.scale, pipeline.size));
   showInWindow(still ? view.scale.still.pipeline : pipeline, overlay);
   if (still)
     platformSwapBuffers();  // the live frame was not drawn: its parity stays

@@ -28,9 +28,10 @@ WindowRect letterbox(int windowWidth, int windowHeight);
 // A position as the overlay shows it, m:ss.mmm ("1:05.250"); negative positions read as 0.
 std::string formatPosition(double seconds);
 
-// The overlay's lines for a frame at `seconds` that took frameMilliseconds since the previous one.
+// The overlay's lines for a frame at `seconds` that took frameMilliseconds since the previous one:
+// position and timing, the loop, the scale's line when given, then the error, last.
 std::string overlayText(double seconds, double frameMilliseconds, bool playing, const Transport& transport,
-                        const std::string& error);
+                        const std::string& error, const std::string& scaleLine = "");
 
 struct EditView {
   bool windowed = false;
