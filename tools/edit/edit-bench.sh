@@ -16,8 +16,8 @@ cleanup() {
   rm -rf "$scratch"
 }
 trap cleanup EXIT
-mkdir -p "$scratch/build"
-cp -r src "$scratch/src"
+mkdir -p "$scratch/build" "$scratch/src"
+cp -r src/shaders "$scratch/src/"
 ln -s "$build/brimvale-tarnel.wav" "$scratch/build/"
 cd "$scratch/build" || exit 1
 
@@ -32,8 +32,9 @@ run_edit() {
   done
   until grep -q "kyla-edit: scale" stdout; do sleep 0.2; done
 }
+key() { xdotool mousemove --window "$window" 480 270 key --window "$window" "$1"; }
 stop_edit() {
-  xdotool key --window "$window" Escape
+  key Escape
   wait "$edit_pid"
   edit_pid=""
 }
@@ -50,10 +51,10 @@ done
 # The full-size still: paused at 30 s (Home, then six 5 s seeks) at 1/8, then F.
 run_edit 1/8
 for key in space Home Right Right Right Right Right Right; do
-  xdotool key --window "$window" "$key"
+  key "$key"
   sleep 1
 done
-xdotool key --window "$window" f
+key f
 until grep -q "full-size frame" stdout; do sleep 0.5; done
 grep "full-size frame" stdout
 stop_edit
