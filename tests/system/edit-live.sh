@@ -50,8 +50,9 @@ case "$line" in
   *) fail "the error line is not '../src/shaders/post.frag:6:1: error: ...': $line" ;;
 esac
 sleep 3  # a frame or more after the failed rebuild
-# The overlay's fourth line, the error (after the scale's), reaches rows 80 to 90.
-wait_for "the picture kept and the error on the overlay" 960x540 100-540=ff00ff 80-90!ff00ff
+# The overlay's fourth line, the error (after the scale's), reaches rows 80 to 90; it wraps to a
+# fifth line, so the panel ends at row 112.
+wait_for "the picture kept and the error on the overlay" 960x540 120-540=ff00ff 80-90!ff00ff
 windows_after=$(xdotool search --onlyvisible --name '' 2>/dev/null | wc -l)
 [ "$windows_after" = "$windows_before" ] || fail "a window opened on the broken save ($windows_before visible before, $windows_after after)"
 
