@@ -15,6 +15,9 @@ inline constexpr int kSmallestScaleStep = kScaleSteps - 1;
 
 // The frame time that `auto` aims for at most: 30 frames per second.
 inline constexpr double kAutoScaleFrameMilliseconds = 1000.0 / 30;
+// `auto` draws this many frames at the smallest step and takes the fastest: the first ones pay for
+// the driver's last compile steps (on llvmpipe, more than one frame does).
+inline constexpr int kAutoScaleTimedFrames = 4;
 
 // What --scale or ?scale= asked for: a step of the ladder, or auto.
 struct ScaleChoice {

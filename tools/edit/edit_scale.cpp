@@ -51,16 +51,17 @@ FrameSize startingFrameSize(const ScaleChoice& choice) {
 void startEditScale(EditScale& scale, const ScaleChoice& choice, Pipeline& pipeline, SoundtrackPlayer& player) {
   scale.step = choice.automatic ? kSmallestScaleStep : choice.step;
   if (!choice.automatic) return rescaleTo(scale.step, pipeline);
-  // The first frame may pay for the driver's last compile steps; the second is the frame's cost.
-  std::uint32_t before = 0;
-  for (int frame = 0; frame < 2; ++frame) {
+  double fastest = 0;
+  for (int frame = 0; frame < kAutoScaleTimedFrames; ++frame) {
     glFinish();
-    before = platformMilliseconds();
+    const std::uint32_t before = platformMilliseconds();
     drawFrameAtPlayerPosition(pipeline, player);
     glFinish();
     pipeline.parity = 1 - pipeline.parity;
+    const double took = platformMilliseconds() - before;
+    if (frame == 0 || took < fastest) fastest = took;
   }
-  scale.autoMeasuredMilliseconds = std::max(1.0, static_cast<double>(platformMilliseconds() - before));
+  scale.autoMeasuredMilliseconds = std::max(1.0, fastest);
   const int step = autoScaleStep(scale.autoMeasuredMilliseconds, kSmallestScaleStep);
   const FrameSize measured = frameSizeAtStep(kSmallestScaleStep);
   std::printf("kyla-edit: scale auto: a %dx%d frame took %.0f ms\n", measured.width, measured.height,

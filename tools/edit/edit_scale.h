@@ -40,8 +40,8 @@ struct EditScale {
 // chooseAutoScale then times.
 FrameSize startingFrameSize(const ScaleChoice& choice);
 
-// Sets the scale to the choice. For auto, draws two frames at the player's position at the
-// smallest step, times the second, and rescales to the step autoScaleStep picks.
+// Sets the scale to the choice. For auto, draws kAutoScaleTimedFrames frames at the player's
+// position at the smallest step, takes the fastest, and rescales to the step autoScaleStep picks.
 void startEditScale(EditScale& scale, const ScaleChoice& choice, Pipeline& pipeline, SoundtrackPlayer& player);
 
 // Acts on [, ] and F pressed since the previous frame, and leaves the still when the position has

@@ -31,7 +31,7 @@ constexpr char kUsage[] =
     "                full screen; the frame is scaled to fit it, letterboxed\n"
     "  --scale S     draw the frame at S of 1920x1080 (1/2 is 960x540 ... 1/8 is 240x135), scaled up\n"
     "                with linear filtering: the same picture, sampled sparser and drawn faster.\n"
-    "                auto times one small frame at start and takes the largest step that stays\n"
+    "                auto times a few small frames at start and takes the largest step that stays\n"
     "                within 1/30 s a frame (it does not change the scale afterwards). Default 1\n"
     "  --no-watch    do not watch the files: only Ctrl+S reloads\n"
     "\n"

@@ -59,19 +59,20 @@ void rescale(Pipeline& pipeline, int step) {
   if (pipeline.size != size) rescalePipeline(pipeline, shaderSources, size);
 }
 
-// Times the second of two frames at the smallest step (the first may pay for the driver's last
-// compile steps) and returns the step autoScaleStep picks for it.
+// Times kAutoScaleTimedFrames frames at the smallest step and returns the step autoScaleStep
+// picks for the fastest.
 int chooseAutoStep(Pipeline& pipeline, SoundtrackPlayer& player) {
-  double took = 0;
-  for (int frame = 0; frame < 2; ++frame) {
+  double fastest = 0;
+  for (int frame = 0; frame < kAutoScaleTimedFrames; ++frame) {
     const double before = emscripten_get_now();
     drawFrameAtPlayerPosition(pipeline, player);
     std::uint8_t pixel[4];
     glReadPixels(0, 0, 1, 1, GL_RGBA, GL_UNSIGNED_BYTE, pixel);  // waits for the frame to be drawn
-    took = emscripten_get_now() - before;
+    const double took = emscripten_get_now() - before;
+    if (frame == 0 || took < fastest) fastest = took;
     presentFrame(pipeline);
   }
-  return autoScaleStep(took, kSmallestScaleStep);
+  return autoScaleStep(fastest, kSmallestScaleStep);
 }
 
 // The demo's run at a render scale, with [ and ] and the page's indicator; ends with status 0 at
