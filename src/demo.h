@@ -21,12 +21,14 @@ enum class StartStep { DisplayOpen, PipelineReady, SoundtrackOpen };
 
 // Start-up as the demo does it: the display, the pipeline from the embedded shaders, then the
 // soundtrack, which it starts playing. after(step) runs after each step that succeeded. Returns
-// false, having said why, when the display or the soundtrack cannot be had.
+// false, having said why, when the display or the soundtrack cannot be had. The demo's frame is
+// 1920x1080; kyla-edit passes its render scale's size.
 template <typename AfterStep>
-bool startDemo(Pipeline& pipeline, SoundtrackPlayer& player, const char* soundtrackFile, AfterStep&& after) {
+bool startDemo(Pipeline& pipeline, SoundtrackPlayer& player, const char* soundtrackFile, AfterStep&& after,
+               FrameSize size = {}) {
   if (!platformOpenDisplay(displayMode)) return false;
   after(StartStep::DisplayOpen);
-  setUpPipeline(pipeline, shaderSources);
+  setUpPipeline(pipeline, shaderSources, size);
   after(StartStep::PipelineReady);
   if (!openSoundtrack(player, soundtrackFile)) return false;
   after(StartStep::SoundtrackOpen);

@@ -19,9 +19,9 @@ struct FrameSize {
   bool operator==(const FrameSize&) const = default;
 };
 
-// The smallest frame a program may choose: below it the picture's detail is lost in the kernels'
-// steps, and the contact sheet's labels would cover its tiles.
-inline constexpr FrameSize kSmallestFrameSize = {256, 144};
+// The smallest frame a program may choose, an eighth of 1920x1080 (the render scale's smallest
+// step): below it the picture's detail is lost in the kernels' steps.
+inline constexpr FrameSize kSmallestFrameSize = {240, 135};
 
 // The line of every pass's source that holds the frame's size in pixels.
 inline constexpr char kFrameSizeLine[] = "const vec2 R = vec2(1920, 1080);";

@@ -1,6 +1,7 @@
 #include "pipeline.h"
 
 #include <algorithm>
+#include <iterator>
 
 namespace {
 
@@ -110,6 +111,28 @@ void resizePipeline(Pipeline& p, const char* const (&sources)[kShaderSourceCount
   deletePrograms(p);
   p.parity = 0;
   setUpPipeline(p, sources, size);
+}
+
+void rescalePipeline(Pipeline& p, const char* const (&sources)[kShaderSourceCount], FrameSize size) {
+  GLuint targets[3] = {};
+  GLuint framebuffers[3] = {};
+  for (int j = 0; j < 3; ++j) {
+    createTarget(targets[j], framebuffers[j], size);
+    // A scaled copy of what the target holds, so the echo read from it goes on at the new size.
+    gl::BindFramebuffer(GL_READ_FRAMEBUFFER, p.framebuffers[j]);
+    gl::BindFramebuffer(GL_DRAW_FRAMEBUFFER, framebuffers[j]);
+    gl::BlitFramebuffer(0, 0, p.size.width, p.size.height, 0, 0, size.width, size.height, GL_COLOR_BUFFER_BIT,
+                        GL_LINEAR);
+  }
+  const bool ownFrame = p.frameTarget != 0;
+  deleteTargets(p);
+  std::copy(std::begin(targets), std::end(targets), p.targets);
+  std::copy(std::begin(framebuffers), std::end(framebuffers), p.framebuffers);
+  p.frameTarget = 0;
+  p.size = size;
+  if (ownFrame) drawIntoOwnFrame(p);
+  deletePrograms(p);
+  createPrograms(p, sources);
 }
 
 void drawIntoOwnFrame(Pipeline& p) {

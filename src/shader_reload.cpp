@@ -41,6 +41,9 @@ std::string readFailure(int error) {
 
 // What failed in each file at its last rebuild, mapped and on one line; empty once it built.
 std::string fileErrors[kShaderSourceCount];
+// Each file's text as it last built, so that a change of frame size rebuilds what is running.
+std::string builtTexts[kShaderSourceCount];
+bool rebuiltOnce[kShaderSourceCount] = {};
 
 // Says what went wrong with a file: in a box that waits for a click, or on standard error.
 void report(ReloadReport how, const std::string& text) {
@@ -53,7 +56,12 @@ void report(ReloadReport how, const std::string& text) {
 // Builds the program from text and replaces the running one with it; keeps the running one when
 // the text does not compile or link. Returns the mapped log of the failure, ending in a line
 // end, or "" when the program was replaced.
-std::string rebuild(const char* text, const std::string& path, const char* programName, GLuint& program) {
+std::string rebuild(const char* fileText, FrameSize size, const std::string& path, const char* programName,
+                    GLuint& program) {
+  // The file's R set to the running frame's size; a file without the line builds as it is.
+  std::string sized;
+  if (!sourceAtFrameSize(fileText, size, sized)) sized = fileText;
+  const char* text = sized.c_str();
   std::string log;
   if (!checkShaderCompiles(text, &log)) {
     const std::string mapped = mapShaderLog(log, path);
@@ -72,7 +80,7 @@ std::string rebuild(const char* text, const std::string& path, const char* progr
 
 // Rebuilds one program from its file, keeping the running program when the file cannot be read
 // or does not build, so the picture goes on while the author fixes it.
-void reloadProgram(ShaderSlot slot, GLuint& program, ReloadReport how) {
+void reloadProgram(ShaderSlot slot, GLuint& program, FrameSize size, ReloadReport how) {
   const ShaderTableRow& row = kShaderTable[slot];
   const std::string path = std::string(kShaderFolder) + row.file;
   std::string& error = fileErrors[slot];
@@ -89,7 +97,11 @@ void reloadProgram(ShaderSlot slot, GLuint& program, ReloadReport how) {
                     row.program + " program keeps running)");
     return;
   }
-  const std::string failure = rebuild(text, path, row.program, program);
+  const std::string failure = rebuild(text, size, path, row.program, program);
+  if (failure.empty()) {
+    builtTexts[slot] = text;
+    rebuiltOnce[slot] = true;
+  }
   std::free(text);
   error = firstLogError(failure);
   if (failure.empty()) return;
@@ -137,7 +149,7 @@ char* readTextFile(const char* path) {
   return buffer;
 }
 
-void reloadShaders(GLuint (&programs)[kShaderSourceCount]) {
+void reloadShaders(GLuint (&programs)[kShaderSourceCount], FrameSize size) {
   if (!platformKeyDown(Key::Control)) return;
   if (!platformKeyDown(Key::S)) return;
   const std::uint64_t now = platformMilliseconds();
@@ -146,13 +158,20 @@ void reloadShaders(GLuint (&programs)[kShaderSourceCount]) {
     platformSleep(kSettleMilliseconds);
     // Read and rebuilt in the table's order.
     for (int slot = 0; slot < kShaderSourceCount; ++slot)
-      reloadProgram(static_cast<ShaderSlot>(slot), programs[slot], ReloadReport::MessageBox);
+      reloadProgram(static_cast<ShaderSlot>(slot), programs[slot], size, ReloadReport::MessageBox);
   }
   // Refreshed on every call that sees the keys held, so holding them reloads once.
   lastSeen = platformMilliseconds();
 }
 
-void reloadShaderFile(ShaderSlot slot, GLuint& program) { reloadProgram(slot, program, ReloadReport::StandardError); }
+void reloadShaderFile(ShaderSlot slot, GLuint& program, FrameSize size) {
+  reloadProgram(slot, program, size, ReloadReport::StandardError);
+}
+
+void runningShaderSources(const char* (&sources)[kShaderSourceCount]) {
+  for (int slot = 0; slot < kShaderSourceCount; ++slot)
+    sources[slot] = rebuiltOnce[slot] ? builtTexts[slot].c_str() : shaderSources[slot];
+}
 
 int shaderFileSlot(const char* name) {
   for (int slot = 0; slot < kShaderSourceCount; ++slot)
@@ -169,4 +188,6 @@ std::string shaderError() {
 void resetShaderReload() {
   lastSeen.reset();
   for (std::string& error : fileErrors) error.clear();
+  for (std::string& text : builtTexts) text.clear();
+  for (bool& rebuilt : rebuiltOnce) rebuilt = false;
 }

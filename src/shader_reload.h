@@ -8,6 +8,7 @@
 
 #include <string>
 
+#include "frame_size.h"
 #include "platform/gl.h"
 #include "shader_sources.h"
 
@@ -31,13 +32,17 @@ enum class ReloadReport { MessageBox, StandardError };
 // (the editor may still be writing), then rebuilds each slot's program from its file in
 // kShaderFolder (the shader table's files). A file that is missing, unreadable, empty or fails to
 // build is reported in a message box, the driver's lines mapped to the file, and its program is
-// kept; a program that is replaced is deleted.
-void reloadShaders(GLuint (&programs)[kShaderSourceCount]);
+// kept; a program that is replaced is deleted. The programs are built with R set to size.
+void reloadShaders(GLuint (&programs)[kShaderSourceCount], FrameSize size = {});
 
 // Rebuilds the program of one slot from its file in kShaderFolder as above, but a failure goes to
 // standard error only, never into a box: the author is in the editor, and a box would stop the
 // picture.
-void reloadShaderFile(ShaderSlot slot, GLuint& program);
+void reloadShaderFile(ShaderSlot slot, GLuint& program, FrameSize size = {});
+
+// The sources of the running programs, by slot: each file's text as it last built, or the embedded
+// source where no reload has built one. Valid until the next reload.
+void runningShaderSources(const char* (&sources)[kShaderSourceCount]);
 
 // The slot of the shader file with this name (no folder); -1 for any other name.
 int shaderFileSlot(const char* name);

@@ -39,8 +39,8 @@ void* platformGLProc(const char* name);
 // Takes at most one pending window event off the queue and drops it. Never blocks.
 void platformPollEvent();
 
-enum class Key { Escape, Control, S, Space, Left, Right, Home, L, Comma, Period, Tab };
-inline constexpr int kKeyCount = static_cast<int>(Key::Tab) + 1;
+enum class Key { Escape, Control, S, Space, Left, Right, Home, L, Comma, Period, Tab, LeftBracket, RightBracket, F };
+inline constexpr int kKeyCount = static_cast<int>(Key::F) + 1;
 
 // True when the key is down now or was pressed since the last query of that key. Never blocks.
 // Escape also reads true once the process has been asked to stop (Ctrl+C, SIGTERM).

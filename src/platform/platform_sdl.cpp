@@ -60,6 +60,9 @@ bool isKey(Key key, SDL_Keycode code) {
     case Key::Comma: return code == SDLK_COMMA;
     case Key::Period: return code == SDLK_PERIOD;
     case Key::Tab: return code == SDLK_TAB;
+    case Key::LeftBracket: return code == SDLK_LEFTBRACKET;
+    case Key::RightBracket: return code == SDLK_RIGHTBRACKET;
+    case Key::F: return code == SDLK_f;
   }
   return false;
 }

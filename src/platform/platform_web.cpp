@@ -55,7 +55,8 @@ int keyIndex(const char* key) {
       {Key::Escape, {"Escape", "Esc"}}, {Key::Control, {"Control", nullptr}}, {Key::S, {"s", "S"}},
       {Key::Space, {" ", "Spacebar"}},  {Key::Left, {"ArrowLeft", "Left"}},   {Key::Right, {"ArrowRight", "Right"}},
       {Key::Home, {"Home", nullptr}},   {Key::L, {"l", "L"}},                 {Key::Comma, {",", nullptr}},
-      {Key::Period, {".", nullptr}},    {Key::Tab, {"Tab", nullptr}},
+      {Key::Period, {".", nullptr}},    {Key::Tab, {"Tab", nullptr}},         {Key::LeftBracket, {"[", nullptr}},
+      {Key::RightBracket, {"]", nullptr}}, {Key::F, {"f", "F"}},
   };
   for (const Name& name : names)
     for (const char* text : name.names)
@@ -213,6 +214,8 @@ void platformExit(int status) {
 }
 
 void webKeepDrawingBuffer() { keepDrawingBuffer = true; }
+
+void webSetCanvasSize(int width, int height) { emscripten_set_canvas_element_size(kCanvas, width, height); }
 
 bool webPageParameter(const char* name, std::string& value) {
   char* text = pageParameter(name);

@@ -99,6 +99,9 @@ int virtualKey(Key key) {
     case Key::Comma: return VK_OEM_COMMA;
     case Key::Period: return VK_OEM_PERIOD;
     case Key::Tab: return VK_TAB;
+    case Key::LeftBracket: return VK_OEM_4;
+    case Key::RightBracket: return VK_OEM_6;
+    case Key::F: return 'F';
   }
   return 0;
 }

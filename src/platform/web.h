@@ -11,3 +11,6 @@ bool webPageParameter(const char* name, std::string& value);
 // Makes the next platformOpenDisplay keep the canvas's drawing buffer after each frame, so that
 // the page can read the last frame back (test frames). Drawing is slower with it on some GPUs.
 void webKeepDrawingBuffer();
+
+// Sets the canvas's drawing buffer to this size; the page scales it to fit the window.
+void webSetCanvasSize(int width, int height);

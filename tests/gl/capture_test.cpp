@@ -510,7 +510,7 @@ TEST(CaptureProgram, BadInputGetsOneLineAndAFailingStatus) {
       {"--still 1 sized.png --size 0x0", "--size: '0x0' is not WIDTHxHEIGHT", ""},
       {"--still 1 sized.png --size 1920x", "--size: '1920x' is not WIDTHxHEIGHT", ""},
       {"--still 1 sized.png --size big", "--size: 'big' is not WIDTHxHEIGHT", ""},
-      {"--still 1 sized.png --size 240x135", "--size 240x135: smaller than the smallest frame, 256x144", ""},
+      {"--still 1 sized.png --size 224x126", "--size 224x126: smaller than the smallest frame, 240x135", ""},
       {"--mp4 sized.mp4 --size 272x153", "--size 272x153: video needs even sides", ""},
       {"--join sized.mp4 file --size 272x153", "--size 272x153: video needs even sides", ""},
       // Wider than llvmpipe's largest texture, 16384: refused once the driver is asked.

@@ -15,14 +15,17 @@
 # usage: edit-live.sh KYLA_EDIT SOURCE_DIR SOUNDTRACK
 set -u
 [ $# -eq 3 ] || { echo "usage: edit-live.sh KYLA_EDIT SOURCE_DIR SOUNDTRACK" >&2; exit 2; }
-. "$(dirname "$(readlink -f "$0")")/edit-session.sh"
-start_edit_session edit-live "$@"
-windows_before=$(xdotool search --onlyvisible --name '' 2>/dev/null | wc -l)
+kyla_edit=$(readlink -f "$1") source_dir=$(readlink -f "$2") soundtrack=$(readlink -f "$3")
+. "$source_dir/tests/system/edit-session.sh"
+edit_session edit-live "$source_dir" "$soundtrack"
 
 save_post() { save_shader post.frag "$1"; }
 solid() {
   printf '#version 430\nlayout(location = 0) uniform int m;\nout vec4 i;\nvoid main() {\n  i = vec4(%s, 1.0);\n}\n' "$1"
 }
+
+start_edit "$kyla_edit" --window 960x540
+windows_before=$(xdotool search --onlyvisible --name '' 2>/dev/null | wc -l)
 
 # 1. The overlay's text (pale yellow) at the top left is the sign that frames are shown.
 wait_for "a frame with the overlay" 960x540 0-72!000000
@@ -44,14 +47,15 @@ case "$line" in
   *) fail "the error line is not '../src/shaders/post.frag:6:1: error: ...': $line" ;;
 esac
 sleep 3  # a frame or more after the failed rebuild
-# The overlay's third line, the error, reaches rows 60 to 70.
-wait_for "the picture kept and the error on the overlay" 960x540 100-453=ff00ff 60-70!ff00ff
+# The overlay's fourth line, the error (after the scale's), reaches rows 80 to 90; it wraps to a
+# fifth line, so the panel ends at row 112. The timeline strip starts below row 453.
+wait_for "the picture kept and the error on the overlay" 960x540 120-453=ff00ff 80-90!ff00ff
 windows_after=$(xdotool search --onlyvisible --name '' 2>/dev/null | wc -l)
 [ "$windows_after" = "$windows_before" ] || fail "a window opened on the broken save ($windows_before visible before, $windows_after after)"
 
 # 4. The fix takes effect.
 save_post "$(solid '0.0, 1.0, 1.0')"
-wait_for "the fixed, cyan post.frag and the error gone" 960x540 60-453=00ffff
+wait_for "the fixed, cyan post.frag and the error gone" 960x540 80-453=00ffff
 
 # 5. Without the overlay, every pixel is the frame's.
 xdotool mousemove --window "$window" 480 270 key --window "$window" Tab

@@ -1,49 +1,50 @@
-# Sourced by the tests of kyla-edit in a window (edit-live.sh, edit-strip.sh), on the X server in
-# $DISPLAY.
+# Sourced by the tests that run kyla-edit in a window on the X server in $DISPLAY.
 #
-# start_edit_session NAME KYLA_EDIT SOURCE_DIR SOUNDTRACK: makes a scratch copy of the shader tree
-# with the soundtrack beside its build folder, starts `kyla-edit --window 960x540` there (its
-# standard output and error in the build folder), and waits for its window. Sets scratch, edit_pid,
-# window and check (window_check.py); the session ends with the test's shell.
-# save_shader FILE TEXT: saves a shader as editors do, through a temporary file renamed over it.
-# wait_for WHAT SIZE RULE...: waits until a shot of the window (shot.xwd) passes window_check.py.
-# fail MESSAGE: says what failed, shows kyla-edit's output, and exits 1.
-start_edit_session() {
-  test_name=$1
-  local kyla_edit source_dir soundtrack
-  kyla_edit=$(readlink -f "$2") source_dir=$(readlink -f "$3") soundtrack=$(readlink -f "$4")
-  check=$source_dir/tests/system/window_check.py
-  . "$source_dir/tests/system/end-with-escape.sh"
+# edit_session NAME SOURCE_DIR SOUNDTRACK: a scratch copy of the shader tree (src/shaders/) with
+#   the soundtrack in its build/, which becomes the working directory; sets scratch, and the EXIT
+#   trap that stops kyla-edit by its PID and removes the tree. fail says NAME: FAILED and shows
+#   kyla-edit's output.
+# start_edit KYLA_EDIT ARGS...: starts it there (output to stdout and stderr) and sets edit_pid and
+#   window once its window is there.
+# save_shader FILE TEXT: saves a shader of the scratch tree as editors do, through a temporary
+#   file renamed over it.
+# wait_for WHAT SIZE RULE...: waits until a screenshot of the window passes window_check.py.
+. "$(dirname "${BASH_SOURCE[0]}")/end-with-escape.sh"
+
+edit_session() {
+  session_name=$1 check=$2/tests/system/window_check.py
   scratch=$(mktemp -d)
   edit_pid=""
-  trap end_edit_session EXIT
+  trap end_session EXIT
   mkdir -p "$scratch/src" "$scratch/build"
-  cp -r "$source_dir/src/shaders" "$scratch/src/"
-  ln -s "$soundtrack" "$scratch/build/brimvale-tarnel.wav"
+  cp -r "$2/src/shaders" "$scratch/src/"
+  ln -s "$3" "$scratch/build/brimvale-tarnel.wav"
   cd "$scratch/build" || exit 1
-
-  "$kyla_edit" --window 960x540 > stdout 2> stderr &
-  edit_pid=$!
-  window=""
-  for _ in $(seq 300); do
-    window=$(xdotool search --name '^kyla-edit$' 2>/dev/null | head -n 1)
-    [ -n "$window" ] && break
-    kill -0 "$edit_pid" 2>/dev/null || fail "kyla-edit ended before its window opened"
-    sleep 0.1
-  done
-  [ -n "$window" ] || fail "no window named kyla-edit within 30 s"
 }
 
-end_edit_session() {
+end_session() {
   [ -n "$edit_pid" ] && kill "$edit_pid" 2>/dev/null && wait "$edit_pid" 2>/dev/null
   xdotool keyup Escape keyup Tab keyup shift mouseup 1 2>/dev/null
   rm -rf "$scratch"
 }
 
 fail() {
-  echo "$test_name: FAILED: $*"
+  echo "$session_name: FAILED: $*"
   for f in stdout stderr; do [ -s "$scratch/build/$f" ] && { echo "--- kyla-edit $f:"; cat "$scratch/build/$f"; }; done
   exit 1
+}
+
+start_edit() {
+  "$@" > stdout 2> stderr &
+  edit_pid=$!
+  window=""
+  for _ in $(seq 300); do
+    window=$(xdotool search --name '^kyla-edit$' 2>/dev/null | head -n 1)
+    [ -n "$window" ] && return 0
+    kill -0 "$edit_pid" 2>/dev/null || fail "kyla-edit ended before its window opened"
+    sleep 0.1
+  done
+  fail "no window named kyla-edit within 30 s"
 }
 
 save_shader() {

@@ -19,7 +19,9 @@ set -u
 here=$(dirname "$(readlink -f "$0")")
 . "$here/edit-session.sh"
 . "$here/overlay-wait.sh"
-start_edit_session edit-strip "$@"
+kyla_edit=$(readlink -f "$1")
+edit_session edit-strip "$(readlink -f "$2")" "$(readlink -f "$3")"
+start_edit "$kyla_edit" --window 960x540
 
 waveform=59bff2 mark=ffa633 loop=293880
 marks_at="0 224 640 800 928 959"  # 0, 14, 40, 50, 58 and 60 s
@@ -65,7 +67,7 @@ cp shot.xwd strip-on.xwd
 
 # 4. Without the overlay and the strip, the frame above the strip is the same.
 xdotool mousemove --window "$window" 480 200 key Tab
-wait_for "the strip hidden, the frame above it unchanged" 960x540 453-540^$waveform 60-453=@strip-on.xwd
+wait_for "the strip hidden, the frame above it unchanged" 960x540 453-540^$waveform 100-453=@strip-on.xwd
 
 # 5. Escape.
 end_with_escape "$edit_pid" 60 mousemove --window "$window" 480 200

@@ -4,7 +4,7 @@
 if(TARGET kyla-edit)
   add_test(NAME edit_help COMMAND kyla-edit --help)
   set_tests_properties(edit_help PROPERTIES LABELS system
-    PASS_REGULAR_EXPRESSION "usage: kyla-edit.*--window WIDTHxHEIGHT.*--no-watch.*Ctrl\\+S.*L .*loop.*Tab.*overlay.*Escape")
+    PASS_REGULAR_EXPRESSION "usage: kyla-edit.*--window WIDTHxHEIGHT.*--scale.*auto.*--no-watch.*Ctrl\\+S.*L .*loop.*\\[ \\].*F .*1920x1080.*Tab.*overlay.*Escape")
 
   add_test(NAME edit_unknown_argument COMMAND kyla-edit --bogus)
   set_tests_properties(edit_unknown_argument PROPERTIES LABELS system PASS_REGULAR_EXPRESSION "unknown argument '--bogus' \\(try --help\\)")
@@ -12,6 +12,16 @@ if(TARGET kyla-edit)
   add_test(NAME edit_bad_window_size COMMAND kyla-edit --window 960by540)
   set_tests_properties(edit_bad_window_size PROPERTIES LABELS system
     PASS_REGULAR_EXPRESSION "kyla-edit: --window: '960by540' is not WIDTHxHEIGHT, such as 960x540 \\(try --help\\)")
+
+  # A scale off the ladder: one line and status 2, before any display is asked for.
+  foreach(scale IN ITEMS 1/5 0 x)
+    string(REPLACE "/" "_" scale_name "${scale}")
+    add_test(NAME edit_bad_scale_${scale_name}
+      COMMAND ${CMAKE_COMMAND} -DPROGRAM=$<TARGET_FILE:kyla-edit> "-DARGS=--scale;${scale}"
+              "-DEXPECTED=^kyla-edit: --scale: '${scale}' is not one of 1, 1/2, 1/3, 1/4, 1/6, 1/8, auto \\(try --help\\)"
+              -P ${CMAKE_CURRENT_SOURCE_DIR}/options/expect_bad_option.cmake)
+    set_tests_properties(edit_bad_scale_${scale_name} PROPERTIES LABELS system)
+  endforeach()
 
   set(edit_away ${CMAKE_CURRENT_BINARY_DIR}/edit-away/work)
   file(MAKE_DIRECTORY ${edit_away})
@@ -33,4 +43,11 @@ if(TARGET kyla-edit)
            COMMAND ${KYLA_WITH_XVFB} ${CMAKE_CURRENT_SOURCE_DIR}/edit-strip.sh $<TARGET_FILE:kyla-edit>
                    ${PROJECT_SOURCE_DIR} ${PROJECT_BINARY_DIR}/brimvale-tarnel.wav)
   set_tests_properties(edit_timeline_strip PROPERTIES LABELS system TIMEOUT 600)
+
+  # The render scale under Xvfb: a scaled frame with a sharp overlay, [ and ], and F's full-size
+  # still against kyla-capture's.
+  add_test(NAME edit_render_scale
+           COMMAND ${KYLA_WITH_XVFB} ${CMAKE_CURRENT_SOURCE_DIR}/edit-scale.sh $<TARGET_FILE:kyla-edit>
+                   $<TARGET_FILE:kyla-capture> ${PROJECT_SOURCE_DIR} ${PROJECT_BINARY_DIR}/brimvale-tarnel.wav)
+  set_tests_properties(edit_render_scale PROPERTIES LABELS system TIMEOUT 600)
 endif()

@@ -39,4 +39,22 @@ TEST(EditView, OverlayShowsPositionTimingStateLoopAndError) {
             "0:11.000  2000.0 ms  0.5 fps  paused\nloop: 0:10.000 - 0:12.750\npost.frag:3:1: error: x");
 }
 
+// The scale's line comes before the error, which stays last; the full-size still's line shows its
+// progress, then its time.
+TEST(EditView, OverlayShowsTheScaleOrTheFullSizeStill) {
+  EditScale scale;
+  scale.step = 3;
+  const std::string live = scaleOverlayLine(scale, {480, 270});
+  EXPECT_EQ(live, "scale 1/4  480x270  ([ ] scale, F full size when paused)");
+  EXPECT_EQ(overlayText(1, 20, true, Transport{}, "e", live),
+            "0:01.000  20.0 ms  50.0 fps  playing\nloop: none (L sets A)\n" + live + "\ne");
+  scale.still.on = true;
+  scale.still.frames = {1792, 1793, 1794, 1795, 1796, 1797, 1798, 1799, 1800};
+  scale.still.drawn = 2;
+  EXPECT_EQ(scaleOverlayLine(scale, {480, 270}), "full size 1920x1080: frame 3 of 9 (F: back to 1/4)");
+  scale.still.drawn = 9;
+  scale.still.tookMilliseconds = 21300;
+  EXPECT_EQ(scaleOverlayLine(scale, {480, 270}), "full size 1920x1080 in 21.3 s (F: back to 1/4)");
+}
+
 }  // namespace

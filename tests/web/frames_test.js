@@ -1,7 +1,7 @@
 // The page's test frames against the capture tool's: index.html?at=SECONDS&warmup=N in headless
 // Chromium (WebGL 2 through ANGLE on llvmpipe) and kyla-capture --still SECONDS --warmup N on the
 // same driver draw the same frame, at two times the shader tests do not use, one of them with the
-// default warm-up. All three programs, converted for WebGL 2, must build: a compile failure
+// default warm-up, and at a size of the render scale's ladder (size=480x270, --size 480x270). All three programs, converted for WebGL 2, must build: a compile failure
 // shows a dialog box. Prints how many pixels differ and by how much.
 //
 // usage: node frames_test.js SITE HOST_BUILD   (HOST_BUILD holds kyla-capture and the soundtrack)
@@ -14,7 +14,7 @@ const path = require("path");
 const { withPage, readPng, readCanvas, compareImages, runTest } = require("./browser.js");
 
 const [site, hostBuild] = process.argv.slice(2);
-const cases = [{ at: "23.45" }, { at: "47.2", warmup: "2" }];
+const cases = [{ at: "23.45" }, { at: "47.2", warmup: "2" }, { at: "30", size: "480x270" }];
 // The same driver on both sides: a pixel may round differently at most by a level, and rarely.
 const kLargestDifference = 1;
 const kDifferingShare = 0.001;
@@ -22,12 +22,14 @@ const kDifferingShare = 0.001;
 runTest(async () => {
   const scratch = fs.mkdtempSync(path.join(os.tmpdir(), "kyla-frames-"));
   try {
-    for (const { at, warmup } of cases) {
+    for (const { at, warmup, size } of cases) {
       const still = path.join(scratch, `still-${at}.png`);
       const warmupOption = warmup === undefined ? [] : ["--warmup", warmup];
-      execFileSync(path.join(hostBuild, "kyla-capture"), ["--still", at, still, ...warmupOption],
+      const sizeOption = size === undefined ? [] : ["--size", size];
+      execFileSync(path.join(hostBuild, "kyla-capture"), ["--still", at, still, ...warmupOption, ...sizeOption],
                    { cwd: hostBuild, stdio: "inherit" });
-      const query = `?at=${at}` + (warmup === undefined ? "" : `&warmup=${warmup}`);
+      const query = `?at=${at}` + (warmup === undefined ? "" : `&warmup=${warmup}`) +
+                    (size === undefined ? "" : `&size=${size}`);
       const frame = await withPage(site, async (page, address) => {
         await page.goto(address + "index.html" + query);
         await page.waitForFunction("window.kylaFrameReady || window.kylaFrameFailed", { timeout: 300000, polling: 200 });
@@ -36,7 +38,7 @@ runTest(async () => {
         return readCanvas(page);
       });
       const { differing, largest, pixels } = compareImages(frame, readPng(still));
-      console.log(`at ${at} s, warm-up ${warmup ?? "default"}: ${differing} of ${pixels} pixels differ, ` +
+      console.log(`at ${at} s, warm-up ${warmup ?? "default"}, ${size ?? "1920x1080"}: ${differing} of ${pixels} pixels differ, ` +
                   `the largest difference is ${largest} levels of 255`);
       assert.ok(largest <= kLargestDifference, `a pixel differs by ${largest} levels`);
       assert.ok(differing <= pixels * kDifferingShare, `${differing} pixels differ`);

@@ -312,7 +312,7 @@ Options:
                         written (default 8, also for a part, and 3 for a sheet). 0 starts
                         from fresh targets, exactly like the demo's first frames.
   --size WxH            the frame's size in pixels (default 1920x1080): any of its 16:9 shape,
-                        width * 9 = height * 16, from 256x144 up to what the GL driver draws
+                        width * 9 = height * 16, from 240x135 up to what the GL driver draws
                         (7680x4320 on Mesa's llvmpipe), and with even sides for video, such as
                         960x540 or 3840x2160. The picture is the same at every size, sampled
                         more or less densely; a frame costs about as much as its pixels. A

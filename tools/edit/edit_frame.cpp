@@ -87,12 +87,12 @@ void reloadChangedShaders(ShaderWatch& watch, Pipeline& pipeline) {
   for (int slot = 0; slot < kShaderSourceCount; ++slot) {
     if (!watch.changed[slot]) continue;
     watch.changed[slot] = false;
-    reloadShaderFile(static_cast<ShaderSlot>(slot), pipeline.programs[slot]);
+    reloadShaderFile(static_cast<ShaderSlot>(slot), pipeline.programs[slot], pipeline.size);
   }
 }
 
 void editFrame(Transport& transport, ShaderWatch& watch, Pipeline& pipeline, SoundtrackPlayer& player) {
   reloadChangedShaders(watch, pipeline);
-  reloadShaders(pipeline.programs);
+  reloadShaders(pipeline.programs, pipeline.size);
   applyTransport(transport, player);
 }

@@ -55,23 +55,21 @@ void drawText(const std::string& unwrapped, WindowSize window) {
     drawString(lines[line], kMargin, kMargin + static_cast<int>(line) * kLineHeight, kTextScale, window);
 }
 
-// The window's pixels: the frame letterboxed (when windowed), then the overlay and the timeline
-// strip when they are on (overlay is empty when they are off).
-void showInWindow(const EditView& view, const std::string& overlay, const Transport& transport, double seconds,
-                  double lengthSeconds) {
+// The window's pixels: the pipeline's own frame scaled up and letterboxed, then the overlay and the
+// timeline strip when they are on (overlay is empty when they are off).
+void showInWindow(const EditView& view, const Pipeline& shown, const std::string& overlay, const Transport& transport,
+                  double seconds, double lengthSeconds) {
   WindowSize window{0, 0};
   platformDrawableSize(&window.width, &window.height);
   if (window.width <= 0 || window.height <= 0) return;  // minimised: nothing to show
-  if (view.windowed) {
-    gl::BindFramebuffer(GL_DRAW_FRAMEBUFFER, 0);
-    glViewport(0, 0, window.width, window.height);
-    glClearColor(0.0f, 0.0f, 0.0f, 1.0f);
-    glClear(GL_COLOR_BUFFER_BIT);
-    gl::BindFramebuffer(GL_READ_FRAMEBUFFER, view.framebuffer);
-    const WindowRect box = letterbox(window.width, window.height);
-    gl::BlitFramebuffer(0, 0, kWidth, kHeight, box.x, box.y, box.x + box.width, box.y + box.height,
-                        GL_COLOR_BUFFER_BIT, GL_LINEAR);
-  }
+  gl::BindFramebuffer(GL_DRAW_FRAMEBUFFER, 0);
+  glViewport(0, 0, window.width, window.height);
+  glClearColor(0.0f, 0.0f, 0.0f, 1.0f);
+  glClear(GL_COLOR_BUFFER_BIT);
+  gl::BindFramebuffer(GL_READ_FRAMEBUFFER, shown.postFramebuffer);
+  const WindowRect box = letterbox(window.width, window.height);
+  gl::BlitFramebuffer(0, 0, shown.size.width, shown.size.height, box.x, box.y, box.x + box.width,
+                      box.y + box.height, GL_COLOR_BUFFER_BIT, GL_LINEAR);
   if (overlay.empty()) return;
   gl::BindFramebuffer(GL_FRAMEBUFFER, 0);
   glViewport(0, 0, window.width, window.height);
@@ -101,7 +99,7 @@ std::string formatPosition(double seconds) {
 }
 
 std::string overlayText(double seconds, double frameMilliseconds, bool playing, const Transport& transport,
-                        const std::string& error) {
+                        const std::string& error, const std::string& scaleLine) {
   char timing[96];
   const double fps = frameMilliseconds > 0 ? 1000.0 / frameMilliseconds : 0;
   std::snprintf(timing, sizeof timing, "  %.1f ms  %.1f fps  ", frameMilliseconds, fps);
@@ -113,45 +111,47 @@ std::string overlayText(double seconds, double frameMilliseconds, bool playing, 
       text += "\nloop: " + formatPosition(transport.loopA) + " - " + formatPosition(transport.loopB);
       break;
   }
+  if (!scaleLine.empty()) text += "\n" + scaleLine;
   if (!error.empty()) text += "\n" + error;
   return text;
 }
 
-void setUpEditView(EditView& view, Pipeline& pipeline, bool windowed) {
+void setUpEditView(EditView& view, Pipeline& pipeline, bool windowed, const ScaleChoice& scale,
+                   SoundtrackPlayer* player) {
   view.windowed = windowed;
+  drawIntoOwnFrame(pipeline);
+  if (player) startEditScale(view.scale, scale, pipeline, *player);
   view.lastFrameAt = platformMilliseconds();
-  if (!windowed) return;
-  glGenTextures(1, &view.frame);
-  glBindTexture(GL_TEXTURE_2D, view.frame);
-  glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MIN_FILTER, GL_LINEAR);
-  glTexImage2D(GL_TEXTURE_2D, 0, GL_RGBA, kWidth, kHeight, 0, GL_RGBA, GL_UNSIGNED_BYTE, nullptr);
-  gl::GenFramebuffers(1, &view.framebuffer);
-  gl::BindFramebuffer(GL_FRAMEBUFFER, view.framebuffer);
-  gl::FramebufferTexture2D(GL_FRAMEBUFFER, GL_COLOR_ATTACHMENT0, GL_TEXTURE_2D, view.frame, 0);
-  pipeline.postFramebuffer = view.framebuffer;
 }
 
 double drawEditFrame(EditView& view, Pipeline& pipeline, SoundtrackPlayer& player, const Transport& transport) {
-  // The passes draw the whole 1920x1080 frame whatever the window's size.
-  glViewport(0, 0, kWidth, kHeight);
-  const double t = drawFrameAtPlayerPosition(pipeline, player);
+  const bool still = advanceFullSizeStill(view.scale);
+  const double t = still ? view.scale.still.position : drawFrameAtPlayerPosition(pipeline, player);
   const std::uint32_t now = platformMilliseconds();
   view.frameMilliseconds = static_cast<double>(now - view.lastFrameAt);
   view.lastFrameAt = now;
-  showInWindow(view,
-               transport.overlay ? overlayText(t, view.frameMilliseconds, player.isPlaying(), transport, shaderError())
-                                 : "",
-               transport, t, player.lengthSeconds());
-  presentFrame(pipeline);
+  std::string overlay;
+  if (transport.overlay)
+    overlay = overlayText(t, view.frameMilliseconds, player.isPlaying(), transport, shaderError(),
+                          scaleOverlayLine(view.scale, pipeline.size));
+  showInWindow(view, still ? view.scale.still.pipeline : pipeline, overlay, transport, t, player.lengthSeconds());
+  if (still)
+    platformSwapBuffers();  // the live frame was not drawn: its parity stays
+  else
+    presentFrame(pipeline);
   return t;
 }
 
 void runEditLoop(EditView& view, Transport& transport, ShaderWatch& watch, Pipeline& pipeline,
                  SoundtrackPlayer& player) {
+  FrameCount count;
   for (;;) {
     platformPollEvent();
     editFrame(transport, watch, pipeline, player);
+    applyScaleKeys(view.scale, pipeline, player);
     drawEditFrame(view, pipeline, player, transport);
-    if (platformKeyDown(Key::Escape)) return;
+    countFrame(count, view.scale);
+    if (platformKeyDown(Key::Escape)) break;
   }
+  reportFrameCount(count, view.scale);
 }

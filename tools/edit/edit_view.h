@@ -1,8 +1,9 @@
-// How the editing build shows a frame. Full screen, the post pass draws into the window as in the
-// demo. In a window of another size, the post pass draws into a 1920x1080 frame of its own, which
-// is scaled into the window, letterboxed, so the picture is the one the demo draws. The overlay
-// and the timeline strip along the window's bottom are drawn after that, into the window only:
-// they never enter the render targets.
+// How the editing build shows a frame. The post pass draws into a frame of its own at the render
+// scale's size (edit_scale.h), which is scaled into the window or screen with linear filtering,
+// letterboxed; at scale 1 on a 1920x1080 screen that is the demo's picture pixel for pixel. The
+// overlay and the timeline strip along the window's bottom are drawn after that, into the window
+// only, at the window's own resolution: they never enter the render targets and stay sharp at any
+// scale.
 //
 // Depends on the pipeline, the platform layer's drawable size, GL 3.0 framebuffer blits and the
 // timeline strip (timeline_strip.h).
@@ -12,6 +13,7 @@
 #include <string>
 
 #include "edit_frame.h"
+#include "edit_scale.h"
 #include "pipeline.h"
 #include "waveform.h"
 
@@ -29,27 +31,30 @@ WindowRect letterbox(int windowWidth, int windowHeight);
 // A position as the overlay shows it, m:ss.mmm ("1:05.250"); negative positions read as 0.
 std::string formatPosition(double seconds);
 
-// The overlay's lines for a frame at `seconds` that took frameMilliseconds since the previous one.
+// The overlay's lines for a frame at `seconds` that took frameMilliseconds since the previous one:
+// position and timing, the loop, the scale's line when given, then the error, last.
 std::string overlayText(double seconds, double frameMilliseconds, bool playing, const Transport& transport,
-                        const std::string& error);
+                        const std::string& error, const std::string& scaleLine = "");
 
 struct EditView {
   bool windowed = false;
-  GLuint frame = 0;        // the 1920x1080 colour the post pass draws into, when windowed
-  GLuint framebuffer = 0;  // draws into frame
+  EditScale scale;
   std::uint32_t lastFrameAt = 0;
   double frameMilliseconds = 0;
   const Waveform* waveform = nullptr;  // the strip's waveform, drawn once it is ready
 };
 
-// When windowed, makes the frame and points the post pass at it.
-void setUpEditView(EditView& view, Pipeline& pipeline, bool windowed);
+// Points the post pass at a frame of its own, and sets the render scale to the choice.
+void setUpEditView(EditView& view, Pipeline& pipeline, bool windowed, const ScaleChoice& scale = {},
+                   SoundtrackPlayer* player = nullptr);
 
-// Draws a frame at the player's position, shows it in the window with the overlay and the strip
-// when they are on, and presents it. Returns the position drawn.
+// Draws a frame at the player's position (or, while the full-size still is on, its next frame),
+// shows it in the window with the overlay and the strip when they are on, and presents it. Returns the position
+// drawn.
 double drawEditFrame(EditView& view, Pipeline& pipeline, SoundtrackPlayer& player, const Transport& transport);
 
-// kyla-edit's frame loop: the editing work (editFrame), then the frame, until Escape is down. Unlike
+// kyla-edit's frame loop: the editing work (editFrame, the scale keys), then the frame, until
+// Escape is down. Unlike
 // the demo's loop it does not end at the soundtrack's end, where the transport pauses.
 void runEditLoop(EditView& view, Transport& transport, ShaderWatch& watch, Pipeline& pipeline,
                  SoundtrackPlayer& player);

@@ -17,7 +17,7 @@
 namespace {
 
 constexpr char kUsage[] =
-    "usage: kyla-edit [--window WIDTHxHEIGHT] [--no-watch] [--help]\n"
+    "usage: kyla-edit [--window WIDTHxHEIGHT] [--scale 1|1/2|1/3|1/4|1/6|1/8|auto] [--no-watch] [--help]\n"
     "\n"
     "Runs the demo for editing its shaders. Run it from a folder beside src/ (such as build/) that\n"
     "holds brimvale-tarnel.wav. It watches ../src/shaders/ and rebuilds the program of\n"
@@ -28,7 +28,11 @@ constexpr char kUsage[] =
     "failure in a message box.\n"
     "\n"
     "  --window WxH  an ordinary resizable window of W by H pixels beside the editor, instead of the\n"
-    "                full screen; the 1920x1080 frame is scaled to fit it, letterboxed\n"
+    "                full screen; the frame is scaled to fit it, letterboxed\n"
+    "  --scale S     draw the frame at S of 1920x1080 (1/2 is 960x540 ... 1/8 is 240x135), scaled up\n"
+    "                with linear filtering: the same picture, sampled sparser and drawn faster.\n"
+    "                auto times a few small frames at start and takes the largest step that stays\n"
+    "                within 1/30 s a frame (it does not change the scale afterwards). Default 1\n"
     "  --no-watch    do not watch the files: only Ctrl+S reloads\n"
     "\n"
     "  Ctrl+S   reload the shaders\n"
@@ -38,7 +42,11 @@ constexpr char kUsage[] =
     "  Home     back to the start\n"
     "  L        loop: set A, then B (plays A to B over and over), then clear\n"
     "  , .      while paused: one frame (1/60 s) back / forward\n"
-    "  Tab      overlay on / off: position, frame time, playing or paused, loop, last error,\n"
+    "  [ ]      frame one step smaller (faster) / larger (sharper); the echo goes on\n"
+    "  F        while paused: draw this position at 1920x1080 as kyla-capture --still does (its\n"
+    "           warm-up frames; the overlay shows the progress) and show it; F again, playing or\n"
+    "           moving the position goes back to the live scale\n"
+    "  Tab      overlay on / off: position, frame time, playing or paused, loop, scale, last error,\n"
     "           and the timeline strip (on at start in a window, off full screen)\n"
     "  Escape   quit\n"
     "\n"
@@ -76,17 +84,27 @@ bool readWindowSize(const char* text, int& width, int& height) {
   return false;
 }
 
+// "1/4" or "auto" into the choice.
+bool readScale(const char* text, ScaleChoice& choice) {
+  if (parseScaleChoice(text, choice)) return true;
+  std::fprintf(stderr, "kyla-edit: --scale: '%s' is not one of 1, 1/2, 1/3, 1/4, 1/6, 1/8, auto (try --help)\n",
+               text);
+  return false;
+}
+
 }  // namespace
 
 int main(int argc, char** argv) {
-  enum { kNoWatch = 1000 };
+  enum { kNoWatch = 1000, kScale };
   const option options[] = {{"help", no_argument, nullptr, 'h'},
                             {"window", required_argument, nullptr, 'w'},
                             {"no-watch", no_argument, nullptr, kNoWatch},
+                            {"scale", required_argument, nullptr, kScale},
                             {}};
   int width = 0;
   int height = 0;
   bool watchFiles = true;
+  ScaleChoice scale;
   for (int code; (code = getopt_long(argc, argv, ":h", options, nullptr)) != -1;) {
     switch (code) {
       case 'h': std::fputs(kUsage, stdout); return 0;
@@ -94,6 +112,9 @@ int main(int argc, char** argv) {
         if (!readWindowSize(optarg, width, height)) return kExitBadOption;
         break;
       case kNoWatch: watchFiles = false; break;
+      case kScale:
+        if (!readScale(optarg, scale)) return kExitBadOption;
+        break;
       default: reportBadOption("kyla-edit", code, argv); return kExitBadOption;
     }
   }
@@ -108,10 +129,10 @@ int main(int argc, char** argv) {
   static ShaderWatch watch;
   static EditView view;
   static Waveform waveform;
-  if (!startDemo(pipeline, player, kSoundtrackFile, [](StartStep) {})) platformExit(1);
+  if (!startDemo(pipeline, player, kSoundtrackFile, [](StartStep) {}, startingFrameSize(scale))) platformExit(1);
   if (watchFiles && folderThere) startShaderWatch(watch);
   startWaveform(waveform, kSoundtrackFile, player.lengthSeconds());
-  setUpEditView(view, pipeline, windowed);
+  setUpEditView(view, pipeline, windowed, scale, &player);
   view.waveform = &waveform;
   transport.overlay = windowed;
   runEditLoop(view, transport, watch, pipeline, player);

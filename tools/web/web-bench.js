@@ -5,6 +5,8 @@
 //           headless Chromium, WebGL 2 through ANGLE on Mesa, and kyla-capture --still S --warmup N
 //           on the same Mesa, each after N1 and after N2 warm-up frames; the difference of the two
 //           runs' times over the N2 - N1 frames between them leaves out start-up and read-back
+//   scale   frames per second of the playing page (index.html?scale=S) at each step of the render
+//           scale, counted from the positions its frames were read at over the last SECONDS
 //   clock   the soundtrack position as the page's media backend gives it, polled every millisecond
 //           while the demo plays: its steps, the polls at which it moved or ran backwards, its rate
 //           against the page's clock and how far it is from the audio output's own report of what
@@ -60,6 +62,21 @@ function nativeStill(warmup) {
   if (run.status !== 0) throw new Error(`kyla-capture failed: ${run.stderr || run.error}`);
   const driver = / on (.*)$/m.exec(run.stderr);
   return { time, renderer: driver ? driver[1] : "?" };
+}
+
+// The playing page's frame rate at a scale, over settings.seconds after its first two frames.
+async function pageScale(scale) {
+  return withPage(settings.site, async (page, address) => {
+    await page.goto(`${address}index.html?scale=${scale}&test`);
+    await page.waitForFunction("document.getElementById('screen').className === 'start'", { timeout: 60000 });
+    await page.click("#screen");
+    const drawn = "(window.kyla.positionsRead || []).length";
+    await page.waitForFunction(`${drawn} >= 3`, { timeout: 120000, polling: 20 });
+    const before = await page.evaluate(`[${drawn}, performance.now()]`);
+    await new Promise(resolve => setTimeout(resolve, settings.seconds * 1000));
+    const after = await page.evaluate(`[${drawn}, performance.now()]`);
+    return ((after[0] - before[0]) * 1000) / (after[1] - before[1]);
+  });
 }
 
 function stats(values) {
@@ -118,6 +135,10 @@ function ms(value) { return value.toFixed(2); }
   const perFrame = runs => ((runs[1].time - runs[0].time) / settings.frames) * 1000;
   console.log(`  web     ${perFrame(web).toFixed(0)} ms per frame  (${web[0].browser}; ${web[0].renderer})`);
   console.log(`  native  ${perFrame(native).toFixed(0)} ms per frame  (kyla-capture; ${native[0].renderer})`);
+
+  console.log(`scale: frames per second of the playing page over ${settings.seconds} s`);
+  for (const scale of ["1", "1/2", "1/3", "1/4", "1/6", "1/8"])
+    console.log(`  ${scale.padEnd(4)} ${(await pageScale(scale)).toFixed(2)} frames per second`);
 
   const { polls, sampleRate, outputLatency } = await clock();
   console.log(`clock: ${settings.seconds} s of polls every 1 ms while playing; ${sampleRate} Hz, output latency ${outputLatency} s`);
