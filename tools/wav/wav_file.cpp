@@ -192,13 +192,14 @@ WavSamples readWavSamples(std::FILE* in, const WavSampleSink& take) {
   const SampleReader read = sampleReader(data.formatTag, sampleBytes);
   if (!read || sampleBytes * data.channels != data.blockAlign) return WavSamples::Unreadable;
 
-  // Blocks of at most 64 KiB (one frame when a frame is larger): a frame size and channel count
-  // from the file never size more than that.
+  // Blocks of at most 64 KiB (one frame when a frame is larger) and no more than the file holds: a
+  // frame size and channel count from the file never size more than that.
   constexpr std::size_t kBlockBytes = 1 << 16;
-  const std::size_t blockFrames = std::max<std::size_t>(1, kBlockBytes / data.blockAlign);
+  std::uint64_t framesLeft = data.bytes / data.blockAlign;
+  const auto blockFrames =
+      static_cast<std::size_t>(std::min<std::uint64_t>(framesLeft, std::max<std::size_t>(1, kBlockBytes / data.blockAlign)));
   std::vector<unsigned char> bytes(blockFrames * data.blockAlign);
   std::vector<float> samples(blockFrames * data.channels);
-  std::uint64_t framesLeft = data.bytes / data.blockAlign;
   while (framesLeft > 0) {
     const std::size_t frames = std::fread(bytes.data(), data.blockAlign, std::min<std::uint64_t>(framesLeft, blockFrames), in);
     if (frames == 0) break;
