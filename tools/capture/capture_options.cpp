@@ -110,6 +110,7 @@ std::string parseCaptureOptions(int argc, char* argv[], CaptureOptions& options)
     options.output = output;
     return "";
   };
+  optind = 0;  // getopt_long's whole state afresh, for every call
   // '-': arguments that are not options come back in order as code 1: --join's segments (--still
   // takes the one after its time itself). The long options' codes start above any character.
   // ':': a missing value is told apart from an unknown option.
@@ -189,6 +190,10 @@ std::string parseCaptureOptions(int argc, char* argv[], CaptureOptions& options)
   }
   // Whatever follows a "--" is left over.
   if (optind < argc) return unknownArgumentProblem(argv[optind]);
+  return "";
+}
+
+std::string checkCaptureOptions(const CaptureOptions& options) {
   if (options.output == CaptureOutput::None) return "no output chosen: give one of --png, --still, --sheet or --mp4";
   const bool join = options.output == CaptureOutput::Join;
   if (!join && !options.segments.empty()) return unknownArgumentProblem(options.segments[0].c_str());
