@@ -8,12 +8,6 @@
 #include "capture_options.h"
 #include "fuzz_lines.h"
 
-namespace {
-
-void assertOneLine(const std::string& problem) { assert(problem.find('\n') == std::string::npos); }
-
-}  // namespace
-
 extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size) {
   std::vector<std::string> lines = fuzzLines(data, size);
   std::int64_t lengthUs = 0;
@@ -25,7 +19,7 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
   if (options.help) return 0;
   if (problem.empty()) problem = checkCaptureOptions(options);
   if (problem.empty()) problem = resolveCaptureTimes(options, lengthUs);
-  assertOneLine(problem);
+  assertPrintableLine(problem);
   if (!problem.empty()) return 0;
   assert(isSixteenByNine(options.size) && options.size.width >= kSmallestFrameSize.width);
   assert(options.warmupFrames() >= 0);

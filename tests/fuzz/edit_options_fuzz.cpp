@@ -11,7 +11,7 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
   FuzzArguments arguments("kyla-edit", fuzzLines(data, size));
   EditOptions options;
   const std::string problem = parseEditOptions(arguments.argc(), arguments.argv.data(), options);
-  assert(problem.find('\n') == std::string::npos);
+  assertPrintableLine(problem);
   if (!problem.empty() || options.help) return 0;
   assert((options.width > 0) == (options.height > 0));
   assert(options.width <= kLargestWindowSide && options.height <= kLargestWindowSide);

@@ -2,6 +2,7 @@
 // line, with the program's name in front.
 #pragma once
 
+#include <cassert>
 #include <cstddef>
 #include <cstdint>
 #include <string>
@@ -30,3 +31,8 @@ struct FuzzArguments {
   }
   int argc() const { return static_cast<int>(texts.size()); }
 };
+
+// A message for the user: one line of text without control characters, whatever it quotes.
+inline void assertPrintableLine(const std::string& message) {
+  for (const char c : message) assert(static_cast<unsigned char>(c) >= 0x20 && c != 0x7F);
+}

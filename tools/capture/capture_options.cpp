@@ -34,17 +34,17 @@ bool parsePart(const std::string& text, int& part, int& parts) {
 }
 
 std::string badTime(const char* option, const std::string& text) {
-  return std::string(option) + ": '" + text + "' is not a time in seconds (such as 12 or 7.25)";
+  return std::string(option) + ": '" + printable(text) + "' is not a time in seconds (such as 12 or 7.25)";
 }
 
 // --size's text as a size of the frame's shape, no smaller than the smallest. Returns "" or the problem.
 std::string parseFrameSize(const std::string& text, FrameSize& size) {
   if (!parseWidthByHeight(text.c_str(), size.width, size.height))
-    return "--size: '" + text + "' is not WIDTHxHEIGHT in pixels, such as 3840x2160";
+    return "--size: '" + printable(text) + "' is not WIDTHxHEIGHT in pixels, such as 3840x2160";
   if (!isSixteenByNine(size))
-    return "--size " + text + ": not the frame's 16:9 shape (width * 9 must equal height * 16, such as 1280x720 or 3840x2160)";
+    return "--size " + printable(text) + ": not the frame's 16:9 shape (width * 9 must equal height * 16, such as 1280x720 or 3840x2160)";
   if (size.width < kSmallestFrameSize.width)
-    return "--size " + text + ": smaller than the smallest frame, " + formatFrameSize(kSmallestFrameSize);
+    return "--size " + printable(text) + ": smaller than the smallest frame, " + formatFrameSize(kSmallestFrameSize);
   return "";
 }
 
@@ -180,7 +180,7 @@ std::string parseCaptureOptions(int argc, char* argv[], CaptureOptions& options)
       }
       case kPart:
         if (!parsePart(text, options.part, options.parts))
-          return "--part: '" + text + "' is not I/N, the I-th of N parts, 1 <= I <= N (such as 2/8)";
+          return "--part: '" + printable(text) + "' is not I/N, the I-th of N parts, 1 <= I <= N (such as 2/8)";
         break;
       case kSoundtrack: options.soundtrack = text; break;
       case kSize: problem = parseFrameSize(text, options.size); break;

@@ -19,7 +19,7 @@ std::string parseEditOptions(int argc, char* argv[], EditOptions& options) {
         int width = 0;
         int height = 0;
         if (!parseWidthByHeight(optarg, width, height) || width > kLargestWindowSide || height > kLargestWindowSide)
-          return "--window: '" + std::string(optarg) + "' is not WIDTHxHEIGHT, such as 960x540";
+          return "--window: '" + printable(optarg) + "' is not WIDTHxHEIGHT, such as 960x540";
         options.width = width;
         options.height = height;
         break;
@@ -27,7 +27,7 @@ std::string parseEditOptions(int argc, char* argv[], EditOptions& options) {
       case kNoWatch: options.watchFiles = false; break;
       case kScale:
         if (!parseScaleChoice(optarg, options.scale))
-          return "--scale: '" + std::string(optarg) + "' is not one of 1, 1/2, 1/3, 1/4, 1/6, 1/8, auto";
+          return "--scale: '" + printable(optarg) + "' is not one of 1, 1/2, 1/3, 1/4, 1/6, 1/8, auto";
         break;
       default: return badOptionProblem(code, argv);
     }
