@@ -80,6 +80,7 @@ std::string checkDirectory(const std::string& directory, const std::string& what
 std::string formatFrameSize(FrameSize size) { return std::to_string(size.width) + "x" + std::to_string(size.height); }
 
 std::string formatSeconds(std::int64_t us) {
+  if (us < 0) return "-" + formatSeconds(-us);
   std::string text = std::to_string(us / kMicrosecondsPerSecond);
   std::int64_t fraction = us % kMicrosecondsPerSecond;
   if (fraction == 0) return text;
@@ -219,7 +220,7 @@ std::string checkFrameSizeFits(FrameSize size, FrameSize largest) {
 std::string resolveCaptureTimes(CaptureOptions& options, std::int64_t lengthUs) {
   const std::string length = " (the soundtrack is " + formatSeconds(lengthUs) + " s long)";
   auto outOfRange = [&](const char* option, std::int64_t us) -> std::string {
-    if (us < 0) return std::string(option) + " " + formatSeconds(-us).insert(0, "-") + ": before the soundtrack's start";
+    if (us < 0) return std::string(option) + " " + formatSeconds(us) + ": before the soundtrack's start";
     if (us > lengthUs) return std::string(option) + " " + formatSeconds(us) + ": past the soundtrack's end" + length;
     return "";
   };

@@ -62,7 +62,7 @@ std::string checkCaptureOutput(const CaptureOptions& options);
 // "3840x2160".
 std::string formatFrameSize(FrameSize size);
 
-// "12.5" for 12500000: seconds with as many decimals as the value needs.
+// "12.5" for 12500000, "-0.25" for -250000: seconds with as many decimals as the value needs.
 std::string formatSeconds(std::int64_t us);
 
 // The --help text.
