@@ -24,14 +24,14 @@ if [ "${1:-}" = --coverage ]; then
 elif [[ "${1:-}" =~ ^[0-9]+$ ]]; then
   seconds=$1
   shift
-elif [ -n "${1:-}" ] && [[ ! " ${all_targets[*]} " =~ " $1 " ]]; then
-  echo "usage: scripts/fuzz.sh [SECONDS | --coverage] [TARGET...] (targets: ${all_targets[*]})" >&2
-  exit 2
 fi
 targets=("${all_targets[@]}")
 [ "$#" -eq 0 ] || targets=("$@")
 for target in "${targets[@]}"; do
-  [[ " ${all_targets[*]} " =~ " $target " ]] || { echo "fuzz: no target '$target' (targets: ${all_targets[*]})" >&2; exit 2; }
+  if [[ " ${all_targets[*]} " != *" $target "* ]]; then
+    echo "usage: scripts/fuzz.sh [SECONDS | --coverage] [TARGET...]: no target '$target' (targets: ${all_targets[*]})" >&2
+    exit 2
+  fi
 done
 
 # The dictionary each target mutates with, and the code that is its own (for --coverage).
