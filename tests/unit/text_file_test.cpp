@@ -39,7 +39,7 @@ TEST(ReadTextFile, ReadsTextAsACompilerTakesIt) {
 
 TEST(ReadTextFile, RefusesWhatIsNotShaderTextSayingWhy) {
   ScratchShaderTree tree;
-  tree.write("nul.frag", std::string("void main() {}\0// rest", 22));
+  tree.write("binary.frag", std::string("void main() {}\0// rest", 22));
   tree.write("utf16.frag", std::string("\xFF\xFEv\0o\0i\0d\0", 10));
   tree.write("large.frag", std::string(kShaderFileLimit + 1, '\n'));
   tree.write("limit.frag", std::string(kShaderFileLimit, '\n'));
@@ -50,7 +50,7 @@ TEST(ReadTextFile, RefusesWhatIsNotShaderTextSayingWhy) {
     const char* path;
     int error;
   } cases[] = {
-      {"../src/shaders/nul.frag", EILSEQ},
+      {"../src/shaders/binary.frag", EILSEQ},  // not "nul.frag": on Windows that is the NUL device
       {"../src/shaders/utf16.frag", EILSEQ},
       {"../src/shaders/large.frag", EFBIG},
       {"../src/shaders/absent.frag", ENOENT},
