@@ -71,9 +71,12 @@ if [ "$coverage" = 1 ]; then
       { echo "fuzz: $target fails on its corpus; run scripts/fuzz.sh $target" >&2; exit 1; }
     llvm-profdata-14 merge -sparse "$profiles/$target.profraw" -o "$profiles/$target.profdata"
     echo "=== $target"
+    # Function by function, over the target's own files; the build records their paths through
+    # its folder, which the equivalence maps back to the project's.
     # shellcheck disable=SC2046
     llvm-cov-14 report "build-fuzz-coverage/tests/fuzz/${target}_fuzz" -instr-profile="$profiles/$target.profdata" \
-      $(own_code "$target")
+      -path-equivalence="$PWD/build-fuzz-coverage/..,$PWD" -Xdemangler=c++filt -show-functions \
+      $(for file in $(own_code "$target"); do echo "$PWD/$file"; done) | grep -v -- '^---'
   done
   exit 0
 fi
