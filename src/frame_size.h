@@ -9,12 +9,12 @@
 
 #include <string>
 
-inline constexpr int kWidth = 1920;
-inline constexpr int kHeight = 1080;
+inline constexpr int kFullFrameWidth = 1920;
+inline constexpr int kFullFrameHeight = 1080;
 
 struct FrameSize {
-  int width = kWidth;
-  int height = kHeight;
+  int width = kFullFrameWidth;
+  int height = kFullFrameHeight;
 
   bool operator==(const FrameSize&) const = default;
 };

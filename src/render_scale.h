@@ -30,7 +30,7 @@ bool parseScaleChoice(const std::string& text, ScaleChoice& choice);
 
 // The frame's size at a step: 1920x1080 divided by its divisor.
 inline FrameSize frameSizeAtStep(int step) {
-  return {kWidth / kScaleDivisors[step], kHeight / kScaleDivisors[step]};
+  return {kFullFrameWidth / kScaleDivisors[step], kFullFrameHeight / kScaleDivisors[step]};
 }
 
 // "1", "1/4" ...

@@ -168,26 +168,26 @@ TEST(CaptureSchedule, PartsTileTheSpan) {
 TEST(CaptureReadBack, RowsComeOutTopDownAndThroughPng) {
   ensureHeadlessContext();
   gl::BindFramebuffer(GL_FRAMEBUFFER, 0);
-  glViewport(0, 0, kWidth, kHeight);
+  glViewport(0, 0, kFullFrameWidth, kFullFrameHeight);
   glClearColor(0, 0, 0, 1);
   glClear(GL_COLOR_BUFFER_BIT);
   glEnable(GL_SCISSOR_TEST);
-  glScissor(0, 0, kWidth, 2);  // the two bottom rows of the screen
+  glScissor(0, 0, kFullFrameWidth, 2);  // the two bottom rows of the screen
   glClearColor(1, 0, 0, 1);
   glClear(GL_COLOR_BUFFER_BIT);
-  glScissor(5, kHeight - 1, 1, 1);  // one pixel in the top row
+  glScissor(5, kFullFrameHeight - 1, 1, 1);  // one pixel in the top row
   glClearColor(0, 1, 0, 1);
   glClear(GL_COLOR_BUFFER_BIT);
   glDisable(GL_SCISSOR_TEST);
 
   const Image frame = readFrame(Pipeline{});  // the window, at the default size
-  ASSERT_EQ(frame.width, kWidth);
-  ASSERT_EQ(frame.height, kHeight);
+  ASSERT_EQ(frame.width, kFullFrameWidth);
+  ASSERT_EQ(frame.height, kFullFrameHeight);
   EXPECT_EQ(frame.pixel(5, 0)[1], 255);
   EXPECT_EQ(frame.pixel(6, 0)[1], 0);
-  EXPECT_EQ(frame.pixel(100, kHeight - 1)[0], 255);
-  EXPECT_EQ(frame.pixel(100, kHeight - 2)[0], 255);
-  EXPECT_EQ(frame.pixel(100, kHeight - 3)[0], 0);
+  EXPECT_EQ(frame.pixel(100, kFullFrameHeight - 1)[0], 255);
+  EXPECT_EQ(frame.pixel(100, kFullFrameHeight - 2)[0], 255);
+  EXPECT_EQ(frame.pixel(100, kFullFrameHeight - 3)[0], 0);
 
   const std::string dir = makeTempDir();
   ASSERT_TRUE(writePng(dir + "/frame.png", frame));
@@ -214,8 +214,8 @@ TEST(CaptureProgram, FramesEqualTheDemoPipelinesPixelForPixel) {
       std::snprintf(name, sizeof name, "/frames/%06d.png", n);
       const Image captured = loadPng(dir + name);
       const Image demo = readFrame(pipeline);
-      ASSERT_EQ(captured.width, kWidth);
-      ASSERT_EQ(captured.height, kHeight);
+      ASSERT_EQ(captured.width, kFullFrameWidth);
+      ASSERT_EQ(captured.height, kFullFrameHeight);
       EXPECT_TRUE(captured.rgb == demo.rgb) << "frame " << n << " differs from the demo's";
     }
     presentFrame(pipeline);
@@ -329,7 +329,7 @@ TEST(CaptureProgram, InterruptKeepsTheWrittenFrames) {
     char name[32];
     std::snprintf(name, sizeof name, "/frames/%06d.png", n);
     if (!std::ifstream(dir + name)) break;
-    EXPECT_EQ(loadPng(dir + name).width, kWidth) << name;
+    EXPECT_EQ(loadPng(dir + name).width, kFullFrameWidth) << name;
     ++written;
   }
   EXPECT_GE(written, 1);
@@ -584,7 +584,7 @@ TEST(CaptureProgram, OutputFaultsLeaveNoUnfinishedVideo) {
     GTEST_SKIP() << "no /dev/full: the full-disk cases did not run";
   }
   EXPECT_TRUE(stat("/dev/full", &full) == 0 && S_ISCHR(full.st_mode)) << "/dev/full was removed or replaced";
-  EXPECT_EQ(loadPng(dir + "/frames/000000.png").width, kWidth) << "the frame written before the fault stays";
+  EXPECT_EQ(loadPng(dir + "/frames/000000.png").width, kFullFrameWidth) << "the frame written before the fault stays";
 }
 
 TEST(CaptureProgram, HelpExplainsEveryOption) {

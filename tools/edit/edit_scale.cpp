@@ -131,10 +131,10 @@ std::string scaleOverlayLine(const EditScale& scale, FrameSize liveSize) {
   char line[160];
   const FullSizeStill& still = scale.still;
   if (still.on && still.drawn < still.frames.size())
-    std::snprintf(line, sizeof line, "full size %dx%d: frame %zu of %zu (F: back to %s)", kWidth, kHeight,
+    std::snprintf(line, sizeof line, "full size %dx%d: frame %zu of %zu (F: back to %s)", kFullFrameWidth, kFullFrameHeight,
                   still.drawn + 1, still.frames.size(), scaleName(scale.step).c_str());
   else if (still.on)
-    std::snprintf(line, sizeof line, "full size %dx%d in %.1f s (F: back to %s)", kWidth, kHeight,
+    std::snprintf(line, sizeof line, "full size %dx%d in %.1f s (F: back to %s)", kFullFrameWidth, kFullFrameHeight,
                   still.tookMilliseconds / 1000.0, scaleName(scale.step).c_str());
   else
     std::snprintf(line, sizeof line, "scale %s  %dx%d  ([ ] scale, F full size when paused)",

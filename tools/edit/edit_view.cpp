@@ -83,11 +83,11 @@ void showInWindow(const EditView& view, const Pipeline& shown, const std::string
 
 WindowRect letterbox(int windowWidth, int windowHeight) {
   // Compared as products, so that no rounding picks the wrong side.
-  if (static_cast<long long>(windowWidth) * kHeight > static_cast<long long>(windowHeight) * kWidth) {
-    const int width = static_cast<int>(static_cast<long long>(windowHeight) * kWidth / kHeight);
+  if (static_cast<long long>(windowWidth) * kFullFrameHeight > static_cast<long long>(windowHeight) * kFullFrameWidth) {
+    const int width = static_cast<int>(static_cast<long long>(windowHeight) * kFullFrameWidth / kFullFrameHeight);
     return {(windowWidth - width) / 2, 0, width, windowHeight};
   }
-  const int height = static_cast<int>(static_cast<long long>(windowWidth) * kHeight / kWidth);
+  const int height = static_cast<int>(static_cast<long long>(windowWidth) * kFullFrameHeight / kFullFrameWidth);
   return {0, (windowHeight - height) / 2, windowWidth, height};
 }
 

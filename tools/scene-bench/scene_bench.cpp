@@ -87,7 +87,7 @@ GLuint makeCountTarget() {
   glGenTextures(1, &texture);
   glBindTexture(GL_TEXTURE_2D, texture);
   glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MIN_FILTER, GL_NEAREST);
-  glTexImage2D(GL_TEXTURE_2D, 0, GL_RGBA32F, kWidth, kHeight, 0, GL_RGBA, GL_FLOAT, nullptr);
+  glTexImage2D(GL_TEXTURE_2D, 0, GL_RGBA32F, kFullFrameWidth, kFullFrameHeight, 0, GL_RGBA, GL_FLOAT, nullptr);
   gl::GenFramebuffers(1, &framebuffer);
   gl::BindFramebuffer(GL_FRAMEBUFFER, framebuffer);
   gl::FramebufferTexture2D(GL_FRAMEBUFFER, GL_COLOR_ATTACHMENT0, GL_TEXTURE_2D, texture, 0);
@@ -153,18 +153,18 @@ int main(int argc, char** argv) {
   Pipeline counting = pipeline;
   counting.programs[kSceneSource] = counter;
   counting.framebuffers[counting.parity] = makeCountTarget();
-  std::vector<float> pixels(static_cast<std::size_t>(kWidth) * kHeight * 4);
+  std::vector<float> pixels(static_cast<std::size_t>(kFullFrameWidth) * kFullFrameHeight * 4);
   std::printf("\nscene() evaluations per pixel:\n");
   for (const int ms : kTimesMs) {
     drawScenePass(counting, ms);
-    glReadPixels(0, 0, kWidth, kHeight, GL_RGBA, GL_FLOAT, pixels.data());
+    glReadPixels(0, 0, kFullFrameWidth, kFullFrameHeight, GL_RGBA, GL_FLOAT, pixels.data());
     double sum = 0;
     float largest = 0;
     for (std::size_t i = 0; i < pixels.size(); i += 4) {
       sum += pixels[i];
       largest = std::max(largest, pixels[i]);
     }
-    std::printf("  %2d s: mean %6.1f   largest %4.0f\n", ms / 1000, sum / (static_cast<double>(kWidth) * kHeight),
+    std::printf("  %2d s: mean %6.1f   largest %4.0f\n", ms / 1000, sum / (static_cast<double>(kFullFrameWidth) * kFullFrameHeight),
                 static_cast<double>(largest));
   }
 
