@@ -106,14 +106,14 @@ void setUpPipeline(Pipeline& p, const char* const (&sources)[kShaderSourceCount]
   createPrograms(p, sources);
 }
 
-void resizePipeline(Pipeline& p, const char* const (&sources)[kShaderSourceCount], FrameSize size) {
+void resizePipelineEmpty(Pipeline& p, const char* const (&sources)[kShaderSourceCount], FrameSize size) {
   deleteTargets(p);
   deletePrograms(p);
   p.parity = 0;
   setUpPipeline(p, sources, size);
 }
 
-void rescalePipeline(Pipeline& p, const char* const (&sources)[kShaderSourceCount], FrameSize size) {
+void resizePipelineKeepingContent(Pipeline& p, const char* const (&sources)[kShaderSourceCount], FrameSize size) {
   GLuint targets[3] = {};
   GLuint framebuffers[3] = {};
   for (int j = 0; j < 3; ++j) {

@@ -52,12 +52,12 @@ void setUpPipeline(Pipeline& pipeline, const char* const (&sources)[kShaderSourc
 
 // Changes the frame's size: new, empty targets (and own frame, if there is one) of that size,
 // parity 0, and the programs rebuilt from the sources for it.
-void resizePipeline(Pipeline& pipeline, const char* const (&sources)[kShaderSourceCount], FrameSize size);
+void resizePipelineEmpty(Pipeline& pipeline, const char* const (&sources)[kShaderSourceCount], FrameSize size);
 
-// Changes the frame's size as resizePipeline does, but carries the targets' content over, each
+// Changes the frame's size as resizePipelineEmpty does, but carries the targets' content over, each
 // scaled to the new size with linear filtering, and keeps the parity: the echo goes on instead of
 // starting from black.
-void rescalePipeline(Pipeline& pipeline, const char* const (&sources)[kShaderSourceCount], FrameSize size);
+void resizePipelineKeepingContent(Pipeline& pipeline, const char* const (&sources)[kShaderSourceCount], FrameSize size);
 
 // Gives the post pass a colour target of the frame's size to draw into in place of the window, for
 // frames of another size than the window's; the frame is read back from postFramebuffer.

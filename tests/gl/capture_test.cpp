@@ -253,7 +253,7 @@ TEST(CaptureProgram, FramesOfAnotherSizeAreTheSamePicture) {
   const Image small = readFrame(pipeline);
   EXPECT_TRUE(captured.rgb == small.rgb) << "the capture's 960x540 frame differs from the pipeline's";
 
-  resizePipeline(pipeline, shaderSources, {});
+  resizePipelineEmpty(pipeline, shaderSources, {});
   drawFrame(pipeline, [] { return 30000; });
   const Image large = downscale(readFrame(pipeline), 2);
   releasePipeline(pipeline);

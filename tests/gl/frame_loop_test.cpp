@@ -253,7 +253,7 @@ TEST_F(FrameLoop, ResizeRemakesEverythingAtTheNewSize) {
   unsized.replace(unsized.find(kFrameSizeLine), sizeof kFrameSizeLine - 1, "const vec2 R = vec2(1920.0, 1080.0);");
   const std::size_t boxesBefore = messageBoxes().size();
   const char* const texts[3] = {sources[0].c_str(), unsized.c_str(), sources[2].c_str()};
-  resizePipeline(pipeline, texts, {256, 144});
+  resizePipelineEmpty(pipeline, texts, {256, 144});
   ASSERT_EQ(messageBoxes().size(), boxesBefore + 1);
   EXPECT_NE(messageBoxes().back().find(kFrameSizeLine), std::string::npos) << messageBoxes().back();
 

@@ -19,7 +19,7 @@ void rescaleTo(int step, Pipeline& pipeline) {
   const char* sources[kShaderSourceCount];
   runningShaderSources(sources);
   const FrameSize size = frameSizeAtStep(step);
-  if (pipeline.size != size) rescalePipeline(pipeline, sources, size);
+  if (pipeline.size != size) resizePipelineKeepingContent(pipeline, sources, size);
   std::printf("kyla-edit: scale %s, %dx%d\n", scaleName(step).c_str(), size.width, size.height);
   std::fflush(stdout);
 }

@@ -5,7 +5,7 @@
 //      warm-up frames, one per loop turn so the overlay shows the progress), then shown until F
 //      again, or until the position moves or playback starts: back to the live scale.
 //
-// A scale change carries the targets over (rescalePipeline), so the echo goes on. `auto` times one
+// A scale change carries the targets over (resizePipelineKeepingContent), so the echo goes on. `auto` times one
 // frame at the smallest step at start and picks a step once; it never changes it afterwards.
 // Depends on the pipeline, the shader reload's running sources, the platform's keys and clock.
 #pragma once

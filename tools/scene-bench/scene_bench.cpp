@@ -173,7 +173,7 @@ int main(int argc, char** argv) {
   std::printf("\nwhole frame at %d s, %d timed frame%s after one warm-up (wall time; processor time of all threads):\n",
               kFrameSizesAtMs / 1000, frames, frames == 1 ? "" : "s");
   for (const FrameSize size : kFrameSizes) {
-    resizePipeline(pipeline, shaderSources, size);
+    resizePipelineEmpty(pipeline, shaderSources, size);
     drawIntoOwnFrame(pipeline);
     drawWholeFrame(pipeline, kFrameSizesAtMs);
     const auto start = std::chrono::steady_clock::now();

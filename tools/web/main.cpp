@@ -56,7 +56,7 @@ void useFrameSize(FrameSize size) {
 void rescale(Pipeline& pipeline, int step) {
   const FrameSize size = frameSizeAtStep(step);
   webSetCanvasSize(size.width, size.height);
-  if (pipeline.size != size) rescalePipeline(pipeline, shaderSources, size);
+  if (pipeline.size != size) resizePipelineKeepingContent(pipeline, shaderSources, size);
 }
 
 // Times kAutoScaleTimedFrames frames at the smallest step and returns the step autoScaleStep
