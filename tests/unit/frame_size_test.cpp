@@ -6,6 +6,22 @@
 #include "frame_size.h"
 #include "shader_sources.h"
 
+std::string vec2Line(const char* name, int width, int height) {
+  return std::string("const vec2 ") + name + " = vec2(" + std::to_string(width) + ", " + std::to_string(height) + ");";
+}
+
+// Each source names the full frame and is written at it, as the host's constants say.
+TEST(FrameSize, EachEmbeddedSourceIsWrittenAtTheHostsFullFrame) {
+  EXPECT_EQ(kFrameSizeLine, vec2Line("R", kFullFrameWidth, kFullFrameHeight));
+  const std::string fullFrame = vec2Line("FULL_FRAME", kFullFrameWidth, kFullFrameHeight);
+  for (const char* source : shaderSources) {
+    const std::string text = source;
+    EXPECT_NE(text.find(fullFrame), std::string::npos) << "no '" << fullFrame << "' in:\n" << source;
+    // The full frame's sides as float literals would be a second home for them.
+    for (const char* side : {"1920.0", "1080.0"}) EXPECT_EQ(text.find(side), std::string::npos) << side;
+  }
+}
+
 // At the default size every embedded source is built from its own text, byte for byte; at another
 // size only the numbers of its R line change.
 TEST(FrameSize, EachEmbeddedSourceTakesTheSizeInItsRLine) {
