@@ -1,10 +1,21 @@
 // The frame's size as it goes into the shaders' text.
 #include <gtest/gtest.h>
 
+#include <sstream>
 #include <string>
+#include <vector>
 
 #include "frame_size.h"
 #include "shader_sources.h"
+
+namespace {
+
+std::vector<std::string> lines(const std::string& text) {
+  std::vector<std::string> result;
+  std::istringstream in(text);
+  for (std::string line; std::getline(in, line);) result.push_back(line);
+  return result;
+}
 
 std::string vec2Line(const char* name, int width, int height) {
   return std::string("const vec2 ") + name + " = vec2(" + std::to_string(width) + ", " + std::to_string(height) + ");";
@@ -23,7 +34,7 @@ TEST(FrameSize, EachEmbeddedSourceIsWrittenAtTheHostsFullFrame) {
 }
 
 // At the default size every embedded source is built from its own text, byte for byte; at another
-// size only the numbers of its R line change.
+// size only its R line changes, and FULL_FRAME stays.
 TEST(FrameSize, EachEmbeddedSourceTakesTheSizeInItsRLine) {
   for (const char* source : shaderSources) {
     std::string text;
@@ -31,9 +42,19 @@ TEST(FrameSize, EachEmbeddedSourceTakesTheSizeInItsRLine) {
     EXPECT_EQ(text, source);
 
     ASSERT_TRUE(sourceAtFrameSize(source, {960, 540}, text));
-    std::string expected = source;
-    expected.replace(expected.find(kFrameSizeLine), sizeof kFrameSizeLine - 1, "const vec2 R = vec2(960, 540);");
-    EXPECT_EQ(text, expected);
+    const std::vector<std::string> before = lines(source);
+    const std::vector<std::string> after = lines(text);
+    ASSERT_EQ(after.size(), before.size());
+    int changed = 0;
+    for (std::size_t i = 0; i < before.size(); ++i) {
+      if (before[i] == kFrameSizeLine) {
+        EXPECT_EQ(after[i], "const vec2 R = vec2(960, 540);");
+        ++changed;
+      } else {
+        EXPECT_EQ(after[i], before[i]) << "line " << i + 1;
+      }
+    }
+    EXPECT_EQ(changed, 1);
   }
 }
 
@@ -44,3 +65,5 @@ TEST(FrameSize, ASourceWithoutTheLineIsRefusedAndKept) {
     EXPECT_EQ(text, "kept");
   }
 }
+
+}  // namespace
