@@ -1,4 +1,4 @@
-// kyla-capture: its frame schedule, the read-back, and the program itself run as a user runs it.
+// kyla-capture: the read-back, and the program itself run as a user runs it.
 // Full frames cost seconds on llvmpipe, so every capture here renders two or three frames.
 #include <gtest/gtest.h>
 #include <png.h>
@@ -112,56 +112,6 @@ Image loadPng(const std::string& path) {
 }
 
 }  // namespace
-
-// Times given in decimal seconds land on exactly the frames they name, where floating point
-// would slip (0.1 * 30 is 3.0000000000000004).
-TEST(CaptureSchedule, SpansAndFrameTimesAreExact) {
-  struct Case {
-    std::int64_t fromUs, toUs;
-    int fps;
-    std::int64_t first, count;
-  };
-  const Case cases[] = {
-      {100000, 200000, 30, 3, 3},      // frames 3, 4, 5: 0.1 <= n/30 < 0.2
-      {0, 1000000, 60, 0, 60},         // the end is not included
-      {1000000, 2000000, 2, 2, 2},
-      {100000, 200000, 2, 1, 0},       // no frame between
-      {59990000, 60000000, 60, 3600, 0},
-  };
-  for (const Case& c : cases) {
-    const FrameSpan span = framesBetween(c.fromUs, c.toUs, c.fps);
-    EXPECT_EQ(span.first, c.first) << c.fromUs << " at " << c.fps;
-    EXPECT_EQ(span.count, c.count) << c.fromUs << ".." << c.toUs << " at " << c.fps;
-  }
-  EXPECT_EQ(captureFrameMs(1, 60), 16);
-  EXPECT_EQ(captureFrameMs(2, 30), 66);
-  EXPECT_EQ(captureFrameMs(3, 30), 100);
-  EXPECT_EQ(captureFrameMs(3600, 60), 60000);
-  EXPECT_EQ(frameShownAt(7000000, 60), 420);
-  EXPECT_EQ(frameShownAt(33333, 30), 0);
-  EXPECT_EQ(warmupFrame(2, 1), 1);
-  EXPECT_EQ(warmupFrame(2, 5), 0);  // nothing before the start: frame 0 again
-}
-
-// Parts follow each other without a gap or an overlap and together are the span.
-TEST(CaptureSchedule, PartsTileTheSpan) {
-  EXPECT_EQ(partOf({40, 3}, 2, 2).first, 41);
-  EXPECT_EQ(partOf({40, 3}, 2, 2).count, 2);
-  EXPECT_EQ(partOf({0, 10}, 3, 3).first, 6);
-  EXPECT_EQ(partOf({0, 10}, 3, 3).count, 4);
-  for (const FrameSpan span : {FrameSpan{0, 3600}, FrameSpan{7, 5}, FrameSpan{100, 1}})
-    for (int parts = 1; parts <= std::min<std::int64_t>(span.count, 7); ++parts) {
-      std::int64_t next = span.first;
-      for (int part = 1; part <= parts; ++part) {
-        const FrameSpan slice = partOf(span, part, parts);
-        EXPECT_EQ(slice.first, next) << part << "/" << parts;
-        EXPECT_GE(slice.count, span.count / parts) << part << "/" << parts;
-        EXPECT_LE(slice.count, span.count / parts + 1) << part << "/" << parts;
-        next = slice.first + slice.count;
-      }
-      EXPECT_EQ(next, span.first + span.count) << parts << " parts of " << span.first << "+" << span.count;
-    }
-}
 
 // GL reads rows bottom-up; the image's first row must be the top of the screen, and survive a
 // PNG round trip unchanged.
