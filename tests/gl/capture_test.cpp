@@ -543,7 +543,7 @@ TEST(CaptureProgram, HelpExplainsEveryOption) {
   ASSERT_EQ(std::system(("'" + kCapture + "' --help > '" + out + "'").c_str()), 0);
   const std::string help = fileBytes(out);
   for (const char* option : {"--png", "--still", "--sheet", "--mp4", "--join", "--part", "--from", "--to", "--at", "--fps", "--warmup",
-                             "--soundtrack", "Examples", "kyla-capture --still"})
+                             "--size", "--soundtrack", "Examples", "kyla-capture --still"})
     EXPECT_NE(help.find(option), std::string::npos) << option;
 }
 
