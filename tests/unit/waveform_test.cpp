@@ -79,14 +79,15 @@ TEST_F(WaveformFromSamples, AFailedDecodingLeavesTheStripWithoutAWaveform) {
   EXPECT_TRUE(waveformColumns(waveform, 960).empty());
 }
 
-// kyla-edit may quit while the decoding still runs: the waveform stops it and goes.
+// kyla-edit may quit while the decoding still runs: the waveform stops it, and waits for it to
+// end, before it goes (a decoder left running would write into a freed waveform).
 TEST_F(WaveformFromSamples, AWaveformThatGoesStopsItsDecoding) {
   fakeSoundDecode().held = true;
   {
     Waveform waveform;
     startWaveform(waveform, "soundtrack.wav", 60);
   }
-  SUCCEED();
+  EXPECT_TRUE(fakeSoundDecode().stopped) << "the decoder was still running when the waveform went";
 }
 
 }  // namespace
