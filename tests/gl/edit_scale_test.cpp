@@ -58,7 +58,7 @@ class EditScaleTest : public ::testing::Test {
 TEST_F(EditScaleTest, AQuarterScaleFrameIsThePipelinesFrameOfThatSize) {
   setUpPipeline(pipeline, shaderSources, startingFrameSize({false, 3}));
   EditView view;
-  setUpEditView(view, pipeline, true, {false, 3}, &player);
+  setUpEditView(view, pipeline, {false, 3}, player);
   ASSERT_EQ(pipeline.size, (FrameSize{480, 270}));
   const std::vector<std::uint8_t> edited = drawLiveFrame(view);
 
@@ -77,7 +77,7 @@ TEST_F(EditScaleTest, AQuarterScaleFrameIsThePipelinesFrameOfThatSize) {
 TEST_F(EditScaleTest, AStepChangeCarriesTheTargetsOver) {
   setUpPipeline(pipeline, shaderSources, startingFrameSize({false, 3}));
   EditView view;
-  setUpEditView(view, pipeline, true, {false, 3}, &player);
+  setUpEditView(view, pipeline, {false, 3}, player);
   for (int frame = 0; frame < 6; ++frame) drawLiveFrame(view);
   const double before = meanLevel(drawLiveFrame(view));
 
@@ -104,7 +104,7 @@ TEST_F(EditScaleTest, ASavedFileBuildsAtTheRunningSizeAndKeepsItAcrossAStep) {
                               "\nvoid main() { o = vec4(gl_FragCoord.xy / R, 0.0, 1.0); }\n");
   setUpPipeline(pipeline, shaderSources, startingFrameSize({false, 3}));
   EditView view;
-  setUpEditView(view, pipeline, true, {false, 3}, &player);
+  setUpEditView(view, pipeline, {false, 3}, player);
   reloadShaderFile(kPostSource, pipeline.programs[kPostSource], pipeline.size);
   ASSERT_EQ(shaderError(), "");
   const auto redAtRightEdge = [&] {

@@ -116,11 +116,9 @@ std::string overlayText(double seconds, double frameMilliseconds, bool playing, 
   return text;
 }
 
-void setUpEditView(EditView& view, Pipeline& pipeline, bool windowed, const ScaleChoice& scale,
-                   SoundtrackPlayer* player) {
-  view.windowed = windowed;
+void setUpEditView(EditView& view, Pipeline& pipeline, const ScaleChoice& scale, SoundtrackPlayer& player) {
   drawIntoOwnFrame(pipeline);
-  if (player) startEditScale(view.scale, scale, pipeline, *player);
+  startEditScale(view.scale, scale, pipeline, player);
   view.lastFrameAt = platformMilliseconds();
 }
 

@@ -132,7 +132,7 @@ int main(int argc, char** argv) {
   if (!startDemo(pipeline, player, kSoundtrackFile, [](StartStep) {}, startingFrameSize(scale))) platformExit(1);
   if (watchFiles && folderThere) startShaderWatch(watch);
   startWaveform(waveform, kSoundtrackFile, player.lengthSeconds());
-  setUpEditView(view, pipeline, windowed, scale, &player);
+  setUpEditView(view, pipeline, scale, player);
   view.waveform = &waveform;
   transport.overlay = windowed;
   runEditLoop(view, transport, watch, pipeline, player);
