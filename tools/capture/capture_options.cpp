@@ -11,6 +11,7 @@
 #include "frame_schedule.h"
 #include "options.h"
 #include "timeline.h"
+#include "video_pipe.h"
 
 namespace {
 
@@ -328,12 +329,7 @@ Options:
 
 The video follows the video sites' upload recommendations, so that every player shows the
 colours that were rendered:
-  colour                RGB to YUV 4:2:0 with the BT.709 matrix in TV range, accurate rounding
-                        and full chroma interpolation; tagged BT.709 and TV range
-  video                 H.264 High profile, CRF 18, 2 B-frames, a closed GOP of half the frame
-                        rate, the index at the front of the file
-  audio                 AAC-LC stereo, 48 kHz (resampled when the soundtrack's rate differs),
-                        384 kb/s
+)" + videoEncodingTable() + R"(
 
 Progress goes to standard error; Ctrl+C stops after the current frame and keeps what is written.
 At the end it prints the frames per second it rendered at.

@@ -78,6 +78,9 @@ std::string concatLine(const std::string& path) {
 // The encoder's consecutive B-frames. x264 starts the decode times this many frames before the
 // first presentation time, once the video has more frames than that (see joinVideoSegments).
 constexpr int kBFrames = 2;
+constexpr int kVideoCrf = 18;
+constexpr int kAudioRate = 48000;
+constexpr int kAudioKilobits = 384;
 
 using Arguments = std::vector<std::string>;
 
@@ -112,7 +115,8 @@ Arguments spanAudioInput(const std::string& soundtrack, FrameSpan span, int fps)
 }
 
 Arguments audioEncoding() {
-  return {"-c:a", "aac", "-profile:a", "aac_low", "-ac", "2", "-ar", "48000", "-b:a", "384k"};
+  return {"-c:a", "aac", "-profile:a", "aac_low", "-ac", "2", "-ar", std::to_string(kAudioRate),
+          "-b:a", std::to_string(kAudioKilobits) + "k"};
 }
 
 // RGB to BT.709 YUV in TV range with swscale's accurate rounding and full chroma interpolation
@@ -120,7 +124,7 @@ Arguments audioEncoding() {
 // H.264 with the colour tags in the stream, so that players convert back with the same matrix.
 Arguments videoEncoding(int fps) {
   return {"-vf", "scale=out_color_matrix=bt709:out_range=tv:flags=accurate_rnd+full_chroma_int,format=yuv420p",
-          "-c:v", "libx264", "-preset", "medium", "-crf", "18", "-profile:v", "high",
+          "-c:v", "libx264", "-preset", "medium", "-crf", std::to_string(kVideoCrf), "-profile:v", "high",
           "-bf", std::to_string(kBFrames), "-g", std::to_string(std::max(1, fps / 2)), "-flags", "+cgop",
           "-color_primaries", "bt709", "-color_trc", "bt709", "-colorspace", "bt709", "-color_range", "tv"};
 }
@@ -129,6 +133,17 @@ Arguments videoEncoding(int fps) {
 Arguments mp4Output(const std::string& path) { return {"-movflags", "+faststart", ffmpegFile(path)}; }
 
 }  // namespace
+
+std::string videoEncodingTable() {
+  return "  colour                RGB to YUV 4:2:0 with the BT.709 matrix in TV range, accurate rounding\n"
+         "                        and full chroma interpolation; tagged BT.709 and TV range\n"
+         "  video                 H.264 High profile, CRF " + std::to_string(kVideoCrf) + ", " + std::to_string(kBFrames) +
+         " B-frames, a closed GOP of half the frame\n"
+         "                        rate, the index at the front of the file\n"
+         "  audio                 AAC-LC stereo, " + std::to_string(kAudioRate / 1000) +
+         " kHz (resampled when the soundtrack's rate differs),\n"
+         "                        " + std::to_string(kAudioKilobits) + " kb/s";
+}
 
 bool programStarts(const std::string& program) {
   SpawnSettings settings;
