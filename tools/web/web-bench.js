@@ -18,7 +18,7 @@
 const { spawnSync } = require("child_process");
 const os = require("os");
 const path = require("path");
-const { withPage } = require("./headless.js");
+const { withPage, clickToStart } = require("./headless.js");
 
 const root = path.resolve(__dirname, "../..");
 const settings = { site: path.join(root, "build-web"), hostBuild: path.join(root, "build"), at: "30", frames: 8, seconds: 5 };
@@ -68,8 +68,7 @@ function nativeStill(warmup) {
 async function pageScale(scale) {
   return withPage(settings.site, async (page, address) => {
     await page.goto(`${address}index.html?scale=${scale}&test`);
-    await page.waitForFunction("document.getElementById('screen').className === 'start'", { timeout: 60000 });
-    await page.click("#screen");
+    await clickToStart(page);
     const drawn = "(window.kyla.positionsRead || []).length";
     await page.waitForFunction(`${drawn} >= 3`, { timeout: 120000, polling: 20 });
     const before = await page.evaluate(`[${drawn}, performance.now()]`);
@@ -103,8 +102,7 @@ function clockFigures(polls, index) {
 async function clock() {
   return withPage(settings.site, async (page, address) => {
     await page.goto(address + "index.html");
-    await page.waitForFunction("document.getElementById('screen').className === 'start'", { timeout: 60000 });
-    await page.click("#screen");
+    await clickToStart(page);
     await page.waitForFunction("window.kyla.kylaMedia && kyla.kylaMedia.graphs[0] && kyla.kylaMedia.graphs[0].running",
                                { timeout: 60000, polling: 20 });
     await new Promise(resolve => setTimeout(resolve, 500));
