@@ -9,6 +9,8 @@
 # save_shader FILE TEXT: saves a shader of the scratch tree as editors do, through a temporary
 #   file renamed over it.
 # wait_for WHAT SIZE RULE...: waits until a screenshot of the window passes window_check.py.
+# wait_line LINE [COUNT [SECONDS]]: waits until kyla-edit's standard output holds LINE COUNT times
+#   (default once), at most SECONDS (default 60).
 . "$(dirname "${BASH_SOURCE[0]}")/end-with-escape.sh"
 . "$(dirname "${BASH_SOURCE[0]}")/session.sh"
 # The scripts know kyla-edit's process as edit_pid; session.sh's run_pid is the same variable.
@@ -59,3 +61,12 @@ wait_for() {
   fail "no $what within 180 s: $report"
 }
 
+wait_line() {
+  local line=$1 count=${2:-1} deadline=$((SECONDS + ${3:-60}))
+  until [ "$(grep -cF -- "$line" stdout)" -ge "$count" ]; do
+    kill -0 "$edit_pid" 2>/dev/null || fail "kyla-edit ended while waiting for '$line'"
+    [ $SECONDS -lt $deadline ] || fail "no '$line' on standard output"
+    sleep 0.2
+  done
+  echo "seen: $line"
+}
