@@ -5,7 +5,6 @@
 #include <cstddef>
 #include <cstdint>
 #include <cstdio>
-#include <vector>
 
 #include "platform/gl.h"
 
@@ -116,14 +115,20 @@ void fillRect(int x, int y, int width, int height, WindowSize window) {
   corner(left, top);
 }
 
-void drawString(const std::string& text, int x, int y, int scale, WindowSize window) {
+std::vector<PixelRect> textRects(const std::string& text, int x, int y, int scale) {
+  std::vector<PixelRect> rects;
   for (char c : text) {
     const std::uint8_t* rows = glyphOf(c);
     for (int row = 0; row < kGlyphRows; ++row)
       for (int col = 0; col < kGlyphColumns; ++col)
-        if (rows[row] & (0x10 >> col)) fillRect(x + col * scale, y + row * scale, scale, scale, window);
+        if (rows[row] & (0x10 >> col)) rects.push_back({x + col * scale, y + row * scale, scale, scale});
     x += textAdvance(scale);
   }
+  return rects;
+}
+
+void drawString(const std::string& text, int x, int y, int scale, WindowSize window) {
+  for (const PixelRect& rect : textRects(text, x, y, scale)) fillRect(rect.x, rect.y, rect.width, rect.height, window);
 }
 
 void flushWindowDraw() {

@@ -17,6 +17,7 @@
 #pragma once
 
 #include <string>
+#include <vector>
 
 #include "overlay_font.h"
 
@@ -37,6 +38,12 @@ void fillRect(int x, int y, int width, int height, WindowSize window);
 
 // One line of text with its top left at (x, y), in the current colour.
 void drawString(const std::string& text, int x, int y, int scale, WindowSize window);
+
+// What drawString fills: one square of scale window pixels per lit pixel of the text's glyphs.
+struct PixelRect {
+  int x, y, width, height;
+};
+std::vector<PixelRect> textRects(const std::string& text, int x, int y, int scale);
 
 // Draws what was queued, in one draw call, and empties the queue.
 void flushWindowDraw();

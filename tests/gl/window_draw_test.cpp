@@ -21,13 +21,7 @@ void immediateRect(int x, int y, int width, int height, WindowSize window) {
 }
 
 void immediateString(const std::string& text, int x, int y, int scale, WindowSize window) {
-  for (char c : text) {
-    const std::uint8_t* rows = glyphOf(c);
-    for (int row = 0; row < kGlyphRows; ++row)
-      for (int col = 0; col < kGlyphColumns; ++col)
-        if (rows[row] & (0x10 >> col)) immediateRect(x + col * scale, y + row * scale, scale, scale, window);
-    x += textAdvance(scale);
-  }
+  for (const PixelRect& rect : textRects(text, x, y, scale)) immediateRect(rect.x, rect.y, rect.width, rect.height, window);
 }
 
 // One step of a scene: a rectangle, or a line of text when text is not empty.
