@@ -49,7 +49,9 @@ struct Layer {
 };
 Layer layer;
 
-std::uint8_t toByte(float value) { return static_cast<std::uint8_t>(std::lround(std::clamp(value, 0.0f, 1.0f) * 255.0f)); }
+std::uint8_t toByte(float value) {
+  return static_cast<std::uint8_t>(std::lround(std::clamp(value, 0.0f, 1.0f) * 255.0f));
+}
 
 GLuint compileStage(GLenum stage, const char* source) {
   const GLuint shader = gl::CreateShader(stage);

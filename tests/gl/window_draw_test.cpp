@@ -21,7 +21,8 @@ void immediateRect(int x, int y, int width, int height, WindowSize window) {
 }
 
 void immediateString(const std::string& text, int x, int y, int scale, WindowSize window) {
-  for (const PixelRect& rect : textRects(text, x, y, scale)) immediateRect(rect.x, rect.y, rect.width, rect.height, window);
+  for (const PixelRect& rect : textRects(text, x, y, scale))
+    immediateRect(rect.x, rect.y, rect.width, rect.height, window);
 }
 
 // One step of a scene: a rectangle, or a line of text when text is not empty.
