@@ -53,25 +53,25 @@ EM_JS(int, jsCreateGraph, (), {
           return stamp.contextTime + (performance.now() - stamp.performanceTime) / 1000;
         return context.currentTime;
       },
-      // Plays on without the context from here on, and tells the page once.
-      goSilent: function(graph) {
+      // Moves the graph to the page's clock (silent) or back to the context's, a run going on
+      // from the position reached.
+      setSilent: function(graph, silent) {
         const running = graph.running;
         if (running) Module.kylaMedia.stopSource(graph);
-        graph.silent = true;
+        graph.silent = silent;
         if (running) Module.kylaMedia.startSource(graph);
+      },
+      // Plays on without the context, tells the page once, and comes back to the sound should
+      // the context start late.
+      goSilent: function(graph) {
+        Module.kylaMedia.setSilent(graph, true);
         err("kyla: " + Module.kylaMedia.noOutput);
         if (Module.notice) Module.notice(Module.kylaMedia.noOutput);
         graph.context.onstatechange = () => {
-          if (graph.context.state === "running" && graph.silent) Module.kylaMedia.comeInAudibly(graph);
+          if (graph.context.state !== "running" || !graph.silent) return;
+          Module.kylaMedia.setSilent(graph, false);
+          if (Module.notice) Module.notice("");
         };
-      },
-      // The context started late: the sound comes in where the silent run has got to.
-      comeInAudibly: function(graph) {
-        const running = graph.running;
-        if (running) Module.kylaMedia.stopSource(graph);
-        graph.silent = false;
-        if (running) Module.kylaMedia.startSource(graph);
-        if (Module.notice) Module.notice("");
       },
       // Seconds since the source started, as heard. The output reports its time in steps and with
       // the jitter of its callbacks; between reports the reading goes on with the page's clock,
