@@ -47,10 +47,10 @@ void drawText(const std::string& unwrapped, WindowSize window) {
   std::size_t longest = 0;
   for (const std::string& line : lines) longest = std::max(longest, line.size());
   // A dark panel under the text keeps it legible over any picture.
-  glColor4f(0.0f, 0.0f, 0.0f, 1.0f);
+  setDrawColour(0.0f, 0.0f, 0.0f);
   fillRect(kMargin / 2, kMargin / 2, textWidth(static_cast<int>(longest), kTextScale) + kMargin,
            static_cast<int>(lines.size()) * kLineHeight + kMargin, window);
-  glColor4f(1.0f, 1.0f, 0.6f, 1.0f);
+  setDrawColour(1.0f, 1.0f, 0.6f);
   for (std::size_t line = 0; line < lines.size(); ++line)
     drawString(lines[line], kMargin, kMargin + static_cast<int>(line) * kLineHeight, kTextScale, window);
 }
@@ -73,10 +73,10 @@ void showInWindow(const EditView& view, const Pipeline& shown, const std::string
   if (overlay.empty()) return;
   gl::BindFramebuffer(GL_FRAMEBUFFER, 0);
   glViewport(0, 0, window.width, window.height);
-  gl::UseProgram(0);
   drawText(overlay, window);
   const std::vector<float> peaks = view.waveform ? waveformColumns(*view.waveform, window.width) : std::vector<float>{};
   drawTimelineStrip(transport, peaks, seconds, lengthSeconds, window);
+  flushWindowDraw();
 }
 
 }  // namespace

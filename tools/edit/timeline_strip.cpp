@@ -7,7 +7,6 @@
 #include <cstring>
 #include <optional>
 
-#include "platform/gl.h"
 #include "timeline.h"
 
 namespace {
@@ -18,7 +17,7 @@ constexpr double kTimeLabelSteps[] = {1, 2, 5, 10, 15, 30, 60, 120, 300, 600, 18
 constexpr int kTimeLabelCharacters = 5;
 constexpr int kLabelGapCharacters = 1;
 
-void setColour(float red, float green, float blue) { glColor4f(red, green, blue, 1.0f); }
+void setColour(float red, float green, float blue) { setDrawColour(red, green, blue); }
 void setBandColour() { setColour(0.06f, 0.06f, 0.08f); }
 
 // "m:ss" for the time labels.
