@@ -12,6 +12,7 @@
 
 struct FakePlatform {
   bool keysDown[kKeyCount] = {};
+  std::deque<Key> keyPresses;          // handed out oldest first by platformKeyPress
   std::uint64_t escapeFromSwap = 0;  // when not 0, Escape reads down once swaps has reached it
   std::deque<MouseEvent> mouseEvents;  // handed out oldest first by platformMouseEvent
   std::uint32_t milliseconds = 0;
@@ -24,6 +25,7 @@ struct FakePlatform {
   std::string compileLog = "0:1(1): error: syntax error";
   std::vector<std::string> watchedFolders;
   std::vector<std::string> folderChanges;  // handed out oldest first by platformFolderChanged
+  bool pointerShown = false;               // set by platformShowPointer
   int windowWidth = 0;                     // set by platformUseWindow
   int windowHeight = 0;
   int drawableWidth = 1920;                // what platformDrawableSize reports
