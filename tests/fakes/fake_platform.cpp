@@ -98,7 +98,10 @@ bool platformKeyPress(Key* key) { return takeInput(state.keyPresses, key); }
 bool platformMouseEvent(MouseEvent* event) { return takeInput(state.mouseEvents, event); }
 void platformShowPointer(bool shown) { state.pointerShown = shown; }
 void platformMessageBox(const char* text) { state.messageBoxes.emplace_back(text); }
-void platformSwapBuffers() { ++state.swaps; }
+void platformSwapBuffers() {
+  if (state.duringSwap) state.duringSwap();
+  ++state.swaps;
+}
 std::uint32_t platformMilliseconds() { return state.milliseconds; }
 void platformSleep(std::uint32_t milliseconds) {
   state.sleeps.push_back(milliseconds);

@@ -4,6 +4,7 @@
 
 #include <cstdint>
 #include <deque>
+#include <functional>
 #include <map>
 #include <string>
 #include <vector>
@@ -19,6 +20,7 @@ struct FakePlatform {
   std::vector<std::string> messageBoxes;
   std::vector<std::uint32_t> sleeps;
   std::uint64_t swaps = 0;
+  std::function<void()> duringSwap;    // runs in each swap, before it is counted: a frame's time passing
   std::uint64_t polls = 0;
   std::map<std::string, int> glCalls;  // entry point name -> calls through the stub
   bool nextCompileFails = false;       // the next glGetShaderiv(COMPILE_STATUS) reports failure
