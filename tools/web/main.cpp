@@ -135,6 +135,6 @@ int main() {
   std::string scaleText;
   ScaleChoice scale{true, 0};  // auto: a strong GPU gets the full frame
   if (webPageParameter("scale", scaleText) && !parseScaleChoice(scaleText, scale))
-    badParameter("scale", scaleText, "one of 1, 1/2, 1/3, 1/4, 1/6, 1/8, auto");
+    badParameter("scale", scaleText, ("one of " + scaleChoiceList(", ")).c_str());
   playScaled(scale);
 }
