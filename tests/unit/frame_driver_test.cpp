@@ -35,8 +35,17 @@ class FrameDriver : public ::testing::Test {
     };
   }
 
+  // kyla-edit's view at 1/8, paused at 20 s.
+  void startEditor() {
+    setUpEditView(view, pipeline, true, {false, kSmallestScaleStep}, &player);
+    fakeMedia().position = 20;
+  }
+
   SoundtrackPlayer player;
   Pipeline pipeline;
+  EditView view;
+  Transport transport;
+  ShaderWatch watch;
 };
 
 // Presses, two of them of the same key, that come while a frame takes 2 s reach the next turn
@@ -71,11 +80,7 @@ TEST_F(FrameDriver, EndsAfterTheLastTurnOrAtEscape) {
 
 // Through kyla-edit's policy: two seeks pressed during one 2 s frame both act.
 TEST_F(FrameDriver, EditorActsOnEveryPressOfASlowFrame) {
-  EditView view;
-  Transport transport;
-  ShaderWatch watch;
-  setUpEditView(view, pipeline, true, {false, 5}, &player);
-  fakeMedia().position = 20;
+  startEditor();
   pressDuringFrames({{Key::Right, Key::Right}});
   fakePlatform().escapeFromSwap = 2;
   runEditLoop(view, transport, watch, pipeline, player);
@@ -86,11 +91,7 @@ TEST_F(FrameDriver, EditorActsOnEveryPressOfASlowFrame) {
 // seek leaves it alone, and the full-size still draws in a pipeline of its own while the live one
 // waits.
 TEST_F(FrameDriver, ParityFollowsTheLiveFramesThroughARescaleASeekAndAStill) {
-  EditView view;
-  Transport transport;
-  ShaderWatch watch;
-  setUpEditView(view, pipeline, true, {false, 5}, &player);
-  fakeMedia().position = 20;
+  startEditor();
   const auto turn = [&](std::vector<Key> presses) {
     const FrameInput input{presses, {}};
     editFrame(transport, watch, pipeline, player, input);
@@ -100,7 +101,7 @@ TEST_F(FrameDriver, ParityFollowsTheLiveFramesThroughARescaleASeekAndAStill) {
   turn({});
   ASSERT_EQ(pipeline.parity, 1);
   turn({Key::RightBracket});
-  EXPECT_EQ(pipeline.size, frameSizeAtStep(4));
+  EXPECT_EQ(pipeline.size, frameSizeAtStep(kSmallestScaleStep - 1));
   EXPECT_EQ(pipeline.parity, 0) << "the rescaled frame reads the frame before it";
   turn({Key::Left});
   EXPECT_EQ(fakeMedia().position, 15);
