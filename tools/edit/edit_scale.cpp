@@ -1,10 +1,8 @@
 #include "edit_scale.h"
 
-#include <algorithm>
 #include <cmath>
 #include <cstdio>
 
-#include "demo.h"
 #include "frame_schedule.h"
 #include "platform/platform.h"
 #include "shader_reload.h"

@@ -5,7 +5,7 @@
 #include <cstdio>
 #include <vector>
 
-#include "demo.h"
+#include "frame_driver.h"
 #include "platform/platform.h"
 #include "shader_reload.h"
 #include "timeline_strip.h"
