@@ -213,7 +213,9 @@ std::int32_t drawFrame(Pipeline& p, const std::function<std::int32_t()>& readMs)
   return ms;
 }
 
+void advanceParity(Pipeline& p) { p.parity = 1 - p.parity; }
+
 void presentFrame(Pipeline& p) {
   platformSwapBuffers();
-  p.parity = 1 - p.parity;
+  advanceParity(p);
 }

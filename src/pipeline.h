@@ -93,5 +93,9 @@ void drawPass(const Pipeline& p, Pass pass, std::int32_t ms);
 // before it draws, and its value goes to all three. Returns that value.
 std::int32_t drawFrame(Pipeline& p, const std::function<std::int32_t()>& readMs);
 
-// Presents the window's frame and flips the parity.
+// Flips the parity: the frame just drawn becomes the one the next frame reads. The only place the
+// parity changes between frames.
+void advanceParity(Pipeline& p);
+
+// Presents the window's frame and advances the parity.
 void presentFrame(Pipeline& p);

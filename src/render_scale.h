@@ -36,6 +36,10 @@ inline FrameSize frameSizeAtStep(int step) {
 // "1", "1/4" ...
 std::string scaleName(int step);
 
+// Every choice that parseScaleChoice takes, the ladder's steps then "auto", joined by the separator:
+// "1, 1/2, 1/3, 1/4, 1/6, 1/8, auto" for ", ". For help texts and messages.
+std::string scaleChoiceList(const char* separator);
+
 // The step one smaller ([) or one larger (]), staying on the ladder.
 inline int smallerScaleStep(int step) { return step < kSmallestScaleStep ? step + 1 : step; }
 inline int largerScaleStep(int step) { return step > 0 ? step - 1 : step; }

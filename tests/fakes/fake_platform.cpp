@@ -3,6 +3,7 @@
 #include "fakes/fake_platform.h"
 
 #include "platform/gl.h"
+#include "platform/input_queue.h"
 
 #include <cstdio>
 #include <cstdlib>
@@ -105,14 +106,14 @@ bool platformKeyDown(Key key) {
   if (key == Key::Escape && state.escapeFromSwap && state.swaps >= state.escapeFromSwap) return true;
   return state.keysDown[static_cast<int>(key)];
 }
-bool platformMouseEvent(MouseEvent* event) {
-  if (state.mouseEvents.empty()) return false;
-  *event = state.mouseEvents.front();
-  state.mouseEvents.pop_front();
-  return true;
-}
+bool platformKeyPress(Key* key) { return takeInput(state.keyPresses, key); }
+bool platformMouseEvent(MouseEvent* event) { return takeInput(state.mouseEvents, event); }
+void platformShowPointer(bool shown) { state.pointerShown = shown; }
 void platformMessageBox(const char* text) { state.messageBoxes.emplace_back(text); }
-void platformSwapBuffers() { ++state.swaps; }
+void platformSwapBuffers() {
+  if (state.duringSwap) state.duringSwap();
+  ++state.swaps;
+}
 std::uint32_t platformMilliseconds() { return state.milliseconds; }
 void platformSleep(std::uint32_t milliseconds) {
   state.sleeps.push_back(milliseconds);

@@ -41,7 +41,6 @@ class EditScaleTest : public ::testing::Test {
     fakeMedia().position = kLitSeconds;
   }
   void TearDown() override {
-    headlessSetKeyDown(Key::LeftBracket, false);
     releasePipeline(pipeline);
   }
   // The frame in the pipeline's own frame, before it is scaled into the window.
@@ -65,7 +64,7 @@ TEST_F(EditScaleTest, AQuarterScaleFrameIsThePipelinesFrameOfThatSize) {
   Pipeline sized;
   setUpPipeline(sized, shaderSources, {480, 270});
   drawIntoOwnFrame(sized);
-  drawFrameAtPlayerPosition(sized, player);
+  drawFrameAt(sized, playerTime(player));
   const std::vector<std::uint8_t> expected = readOwnFrame(sized);
   releasePipeline(sized);
   EXPECT_GT(meanLevel(expected), 4.0) << "the moment should be lit";
@@ -81,9 +80,7 @@ TEST_F(EditScaleTest, AStepChangeCarriesTheTargetsOver) {
   for (int frame = 0; frame < 6; ++frame) drawLiveFrame(view);
   const double before = meanLevel(drawLiveFrame(view));
 
-  headlessSetKeyDown(Key::LeftBracket, true);
-  applyScaleKeys(view.scale, pipeline, player);
-  headlessSetKeyDown(Key::LeftBracket, false);
+  applyScaleKeys(view.scale, pipeline, player, {{Key::LeftBracket}, {}});
   ASSERT_EQ(pipeline.size, (FrameSize{320, 180}));
   const double carried = meanLevel(drawLiveFrame(view));
 
@@ -113,8 +110,7 @@ TEST_F(EditScaleTest, ASavedFileBuildsAtTheRunningSizeAndKeepsItAcrossAStep) {
   };
   EXPECT_GE(redAtRightEdge(), 253) << "at 1/4";
 
-  headlessSetKeyDown(Key::LeftBracket, true);
-  applyScaleKeys(view.scale, pipeline, player);
+  applyScaleKeys(view.scale, pipeline, player, {{Key::LeftBracket}, {}});
   ASSERT_EQ(pipeline.size, (FrameSize{320, 180}));
   EXPECT_GE(redAtRightEdge(), 253) << "at 1/6";
 }

@@ -17,6 +17,7 @@
 
 #include "demo.h"
 #include "fakes/fake_media.h"
+#include "frame_driver.h"
 #include "frame_time.h"
 #include "gl/gl_test_support.h"
 #include "platform/headless.h"
@@ -137,7 +138,7 @@ TEST_F(FrameLoop, PassesReadTheScheduledTargetsAndShareOneMsForBothParities) {
   for (int frame = 0; frame < 2; ++frame) {
     const int k = pipeline.parity;
     ASSERT_EQ(k, frame % 2);
-    const int ms = frameMilliseconds(drawAndPresentFrame(pipeline, player));
+    const int ms = frameMilliseconds(drawFrameAt(pipeline, playerTime(player)));
     EXPECT_EQ(ms, msOf[frame]);
     const int previousMs = frame == 0 ? 0 : msOf[frame - 1];
 

@@ -80,11 +80,10 @@ class StripMouse : public ::testing::Test {
     stripRow = stripLayout({kWidth, kHeight}).top + 10;
   }
 
-  // One frame with these mouse events, no key down.
-  void frame(std::initializer_list<MouseEvent> events) {
-    fakePlatform().mouseEvents.assign(events);
+  // One frame with these mouse events and key presses.
+  void frame(std::initializer_list<MouseEvent> events, std::initializer_list<Key> presses = {}) {
     fakeMedia().calls.clear();
-    applyTransport(transport, player);
+    applyTransport(transport, player, {presses, events});
   }
   std::ptrdiff_t seeks() const {
     return std::count_if(fakeMedia().calls.begin(), fakeMedia().calls.end(),
@@ -148,8 +147,7 @@ TEST_F(StripMouse, AShiftDragSetsTheLoopOverTheSpanInEitherDirection) {
   EXPECT_DOUBLE_EQ(transport.loopA, secondsAt(240));
 
   // L still clears it, as before.
-  fakePlatform().keysDown[static_cast<int>(Key::L)] = true;
-  frame({});
+  frame({}, {Key::L});
   EXPECT_EQ(transport.loop, LoopState::None);
 }
 

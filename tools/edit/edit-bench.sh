@@ -8,6 +8,7 @@
 set -u
 seconds=${1:-15}
 build=$(readlink -f build)
+source=$(pwd)
 [ -x "$build/kyla-edit" ] || { echo "edit-bench: no build/kyla-edit: build first" >&2; exit 1; }
 . tests/system/edit-session.sh
 edit_session edit-bench "$(pwd -P)" "$build/brimvale-tarnel.wav"
@@ -27,7 +28,11 @@ stop_edit() {
 
 echo "| scale | frame | frames per second |"
 echo "|---|---|---|"
-for scale in 1 1/2 1/3 1/4 1/6 1/8; do
+# The ladder's steps as --scale names them, from render_scale.h's table of divisors.
+ladder=$(sed -n 's/^inline constexpr int kScaleDivisors\[\] = {\(.*\)};$/\1/p' "$source/src/render_scale.h" |
+  tr -d ' ' | tr ',' '\n' | sed 's|^|1/|; s|^1/1$|1|')
+[ -n "$ladder" ] || { echo "edit-bench: no kScaleDivisors in src/render_scale.h" >&2; exit 1; }
+for scale in $ladder; do
   run_edit "$scale"
   sleep "$seconds"
   stop_edit

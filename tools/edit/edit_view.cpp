@@ -5,7 +5,7 @@
 #include <cstdio>
 #include <vector>
 
-#include "demo.h"
+#include "frame_driver.h"
 #include "platform/platform.h"
 #include "shader_reload.h"
 #include "timeline_strip.h"
@@ -124,7 +124,7 @@ void setUpEditView(EditView& view, Pipeline& pipeline, const ScaleChoice& scale,
 
 double drawEditFrame(EditView& view, Pipeline& pipeline, SoundtrackPlayer& player, const Transport& transport) {
   const bool still = advanceFullSizeStill(view.scale);
-  const double t = still ? view.scale.still.position : drawFrameAtPlayerPosition(pipeline, player);
+  const double t = still ? view.scale.still.position : drawFrameAt(pipeline, playerTime(player));
   const std::uint32_t now = platformMilliseconds();
   view.frameMilliseconds = static_cast<double>(now - view.lastFrameAt);
   view.lastFrameAt = now;
@@ -133,23 +133,20 @@ double drawEditFrame(EditView& view, Pipeline& pipeline, SoundtrackPlayer& playe
     overlay = overlayText(t, view.frameMilliseconds, player.isPlaying(), transport, shaderError(),
                           scaleOverlayLine(view.scale, pipeline.size));
   showInWindow(view, still ? view.scale.still.pipeline : pipeline, overlay, transport, t, player.lengthSeconds());
-  if (still)
-    platformSwapBuffers();  // the live frame was not drawn: its parity stays
-  else
-    presentFrame(pipeline);
   return t;
 }
 
 void runEditLoop(EditView& view, Transport& transport, ShaderWatch& watch, Pipeline& pipeline,
                  SoundtrackPlayer& player) {
   FrameCount count;
-  for (;;) {
-    platformPollEvent();
-    editFrame(transport, watch, pipeline, player);
-    applyScaleKeys(view.scale, pipeline, player);
+  runFrames([&](const FrameInput& input) {
+    editFrame(transport, watch, pipeline, player, input);
+    applyScaleKeys(view.scale, pipeline, player, input);
+    // Full screen, the pointer is hidden but for the strip, which takes clicks.
+    platformShowPointer(transport.overlay);
     drawEditFrame(view, pipeline, player, transport);
     countFrame(count, view.scale);
-    if (platformKeyDown(Key::Escape)) break;
-  }
+    return FrameTurn{};
+  });
   reportFrameCount(count, view.scale);
 }

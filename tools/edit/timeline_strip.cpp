@@ -150,15 +150,14 @@ std::vector<PlacedMark> placeMarks(WindowSize window, double lengthSeconds) {
   return placed;
 }
 
-void applyStripMouse(Transport& transport, SoundtrackPlayer& player) {
+void applyStripMouse(Transport& transport, SoundtrackPlayer& player, const std::vector<MouseEvent>& events) {
   WindowSize window{0, 0};
   platformDrawableSize(&window.width, &window.height);
   const double length = player.lengthSeconds();
   const bool shown = transport.overlay && window.width > 0 && window.height > 0 && length > 0;
   const int top = stripLayout(window).top;
   std::optional<double> seekTo;
-  MouseEvent event{};
-  while (platformMouseEvent(&event)) {
+  for (const MouseEvent& event : events) {
     if (!shown) {
       transport.drag = StripDrag::None;
       continue;

@@ -16,6 +16,7 @@
 //          [--site build-web] [--host-build build] [--at 30] [--frames 8] [--seconds 5]
 "use strict";
 const { spawnSync } = require("child_process");
+const fs = require("fs");
 const os = require("os");
 const path = require("path");
 const { withPage, clickToStart } = require("./headless.js");
@@ -33,6 +34,14 @@ for (let i = 0; i < args.length; i += 2) {
 }
 const kFewerWarmup = 2;
 const moreWarmup = kFewerWarmup + settings.frames;
+
+// The ladder's steps as ?scale= names them, from render_scale.h's table of divisors.
+function scaleLadder() {
+  const header = fs.readFileSync(path.join(root, "src/render_scale.h"), "utf8");
+  const table = header.match(/kScaleDivisors\[\] = \{([^}]*)\}/);
+  if (!table) throw new Error("web-bench: no kScaleDivisors in src/render_scale.h");
+  return table[1].split(",").map(Number).map(divisor => (divisor === 1 ? "1" : `1/${divisor}`));
+}
 
 function seconds(start) { return Number(process.hrtime.bigint() - start) / 1e9; }
 
@@ -135,7 +144,7 @@ function ms(value) { return value.toFixed(2); }
   console.log(`  native  ${perFrame(native).toFixed(0)} ms per frame  (kyla-capture; ${native[0].renderer})`);
 
   console.log(`scale: frames per second of the playing page over ${settings.seconds} s`);
-  for (const scale of ["1", "1/2", "1/3", "1/4", "1/6", "1/8"])
+  for (const scale of scaleLadder())
     console.log(`  ${scale.padEnd(4)} ${(await pageScale(scale)).toFixed(2)} frames per second`);
 
   const { polls, sampleRate, outputLatency } = await clock();

@@ -1,4 +1,4 @@
-// The desktop backends' queue of mouse events: moves in a row merge into the latest, presses and
+// The backends' input queue, with mouse events: moves in a row merge into the latest, presses and
 // releases are all kept in order, and a queue nobody takes from stays bounded.
 #include <gtest/gtest.h>
 
@@ -6,13 +6,13 @@
 #include <iterator>
 #include <vector>
 
-#include "platform/mouse_queue.h"
+#include "platform/input_queue.h"
 
 namespace {
 
 std::vector<MouseEvent> takeAll(std::deque<MouseEvent>& queue) {
   std::vector<MouseEvent> events;
-  for (MouseEvent event{}; takeMouseEvent(queue, &event);) events.push_back(event);
+  for (MouseEvent event{}; takeInput(queue, &event);) events.push_back(event);
   return events;
 }
 
@@ -20,7 +20,7 @@ MouseEvent at(MouseAction action, int x) { return {action, x, 0, false}; }
 
 // A drag: press, a run of moves, release, another run, a press. Each run of moves comes out as
 // its last move; nothing else is merged or reordered.
-TEST(MouseQueue, MovesInARowMergeIntoTheLatestAndTheRestKeepsItsOrder) {
+TEST(InputQueue, MovesInARowMergeIntoTheLatestAndTheRestKeepsItsOrder) {
   std::deque<MouseEvent> queue;
   for (const MouseEvent& event :
        {at(MouseAction::Move, 1), at(MouseAction::Press, 2), at(MouseAction::Move, 3), at(MouseAction::Move, 4),
@@ -44,17 +44,17 @@ TEST(MouseQueue, MovesInARowMergeIntoTheLatestAndTheRestKeepsItsOrder) {
   EXPECT_TRUE(events.back().shift) << "a merged move is the latest whole, not only its position";
 
   MouseEvent untouched = at(MouseAction::Release, -1);
-  EXPECT_FALSE(takeMouseEvent(queue, &untouched));
+  EXPECT_FALSE(takeInput(queue, &untouched));
   EXPECT_EQ(untouched.x, -1);
 }
 
-// A program that stops taking events: the queue holds the newest kMouseQueueCapacity, oldest dropped.
-TEST(MouseQueue, AQueueNobodyTakesFromKeepsTheNewestUpToItsCapacity) {
+// A program that stops taking events: the queue holds the newest kInputQueueCapacity, oldest dropped.
+TEST(InputQueue, AQueueNobodyTakesFromKeepsTheNewestUpToItsCapacity) {
   std::deque<MouseEvent> queue;
-  const int pushed = static_cast<int>(kMouseQueueCapacity) + 10;
+  const int pushed = static_cast<int>(kInputQueueCapacity) + 10;
   for (int i = 0; i < pushed; ++i) queueMouseEvent(queue, at(i % 2 ? MouseAction::Release : MouseAction::Press, i));
   const std::vector<MouseEvent> events = takeAll(queue);
-  ASSERT_EQ(events.size(), kMouseQueueCapacity);
+  ASSERT_EQ(events.size(), kInputQueueCapacity);
   EXPECT_EQ(events.front().x, 10);
   EXPECT_EQ(events.back().x, pushed - 1);
 }
