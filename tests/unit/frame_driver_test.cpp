@@ -37,7 +37,7 @@ class FrameDriver : public ::testing::Test {
 
   // kyla-edit's view at 1/8, paused at 20 s.
   void startEditor() {
-    setUpEditView(view, pipeline, true, {false, kSmallestScaleStep}, &player);
+    setUpEditView(view, pipeline, {false, kSmallestScaleStep}, player);
     fakeMedia().position = 20;
   }
 
