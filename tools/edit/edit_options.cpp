@@ -27,7 +27,7 @@ std::string parseEditOptions(int argc, char* argv[], EditOptions& options) {
       case kNoWatch: options.watchFiles = false; break;
       case kScale:
         if (!parseScaleChoice(optarg, options.scale))
-          return "--scale: '" + printable(optarg) + "' is not one of 1, 1/2, 1/3, 1/4, 1/6, 1/8, auto";
+          return "--scale: '" + printable(optarg) + "' is not one of " + scaleChoiceList(", ");
         break;
       default: return badOptionProblem(code, argv);
     }

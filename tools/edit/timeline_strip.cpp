@@ -7,7 +7,6 @@
 #include <cstring>
 #include <optional>
 
-#include "platform/gl.h"
 #include "timeline.h"
 
 namespace {
@@ -18,7 +17,7 @@ constexpr double kTimeLabelSteps[] = {1, 2, 5, 10, 15, 30, 60, 120, 300, 600, 18
 constexpr int kTimeLabelCharacters = 5;
 constexpr int kLabelGapCharacters = 1;
 
-void setColour(float red, float green, float blue) { glColor4f(red, green, blue, 1.0f); }
+void setColour(float red, float green, float blue) { setDrawColour(red, green, blue); }
 void setBandColour() { setColour(0.06f, 0.06f, 0.08f); }
 
 // "m:ss" for the time labels.
@@ -151,15 +150,14 @@ std::vector<PlacedMark> placeMarks(WindowSize window, double lengthSeconds) {
   return placed;
 }
 
-void applyStripMouse(Transport& transport, SoundtrackPlayer& player) {
+void applyStripMouse(Transport& transport, SoundtrackPlayer& player, const std::vector<MouseEvent>& events) {
   WindowSize window{0, 0};
   platformDrawableSize(&window.width, &window.height);
   const double length = player.lengthSeconds();
   const bool shown = transport.overlay && window.width > 0 && window.height > 0 && length > 0;
   const int top = stripLayout(window).top;
   std::optional<double> seekTo;
-  MouseEvent event{};
-  while (platformMouseEvent(&event)) {
+  for (const MouseEvent& event : events) {
     if (!shown) {
       transport.drag = StripDrag::None;
       continue;

@@ -51,9 +51,9 @@ struct PlacedMark {
 // at the window's right edge) in the first row where it overlaps no other label.
 std::vector<PlacedMark> placeMarks(WindowSize window, double lengthSeconds);
 
-// Takes the platform's mouse events and acts on those on the strip while it is shown: a click or
-// a drag seeks (once per frame, to the latest place), a Shift-drag sets the loop on release.
-void applyStripMouse(Transport& transport, SoundtrackPlayer& player);
+// Acts on the frame's mouse events that are on the strip while it is shown: a click or a drag
+// seeks (once per frame, to the latest place), a Shift-drag sets the loop on release.
+void applyStripMouse(Transport& transport, SoundtrackPlayer& player, const std::vector<MouseEvent>& events);
 
 // Draws the strip for a frame at `seconds`; peaks holds one per column, or none while the
 // waveform is not ready. Expects framebuffer 0 bound with a viewport of the whole window.

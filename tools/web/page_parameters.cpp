@@ -37,6 +37,6 @@ PageRequest readPageParameters(const PageParameters& parameters) {
     return request;
   }
   if (parameters.scale && !parseScaleChoice(*parameters.scale, request.scale))
-    request.problem = notA("scale", *parameters.scale, "one of 1, 1/2, 1/3, 1/4, 1/6, 1/8, auto");
+    request.problem = notA("scale", *parameters.scale, ("one of " + scaleChoiceList(", ")).c_str());
   return request;
 }
