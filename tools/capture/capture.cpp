@@ -16,6 +16,7 @@
 #include "demo.h"
 #include "frame_image.h"
 #include "frame_writer.h"
+#include "music_analysis.h"
 #include "options.h"
 #include "video_pipe.h"
 #include "wav_file.h"
@@ -269,6 +270,9 @@ int runCapture(int argc, char* argv[]) {
   if (glGetError() == GL_OUT_OF_MEMORY)
     return complain(kExitFailed, "the GL driver has no memory for " + formatFrameSize(options.size) +
                                      " frames (choose a smaller --size)");
+
+  // Offline frames wait for the music, so that each shows what it shows live at its time.
+  publishMusicOf(options.soundtrack.c_str(), "kyla-capture");
 
   const int warmup = options.warmupFrames();
   FrameSpan span;

@@ -11,6 +11,7 @@
 #include "demo.h"
 #include "edit_frame.h"
 #include "edit_view.h"
+#include "music_analysis.h"
 #include "options.h"
 #include "shader_reload.h"
 
@@ -132,6 +133,7 @@ int main(int argc, char** argv) {
   if (!startDemo(pipeline, player, kSoundtrackFile, [](StartStep) {}, startingFrameSize(scale))) platformExit(1);
   if (watchFiles && folderThere) startShaderWatch(watch);
   startWaveform(waveform, kSoundtrackFile, player.lengthSeconds());
+  startMusicAnalysis(kSoundtrackFile, "kyla-edit");
   setUpEditView(view, pipeline, windowed, scale, &player);
   view.waveform = &waveform;
   transport.overlay = windowed;
