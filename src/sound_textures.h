@@ -1,6 +1,6 @@
 // The sound textures: the music around the frame's time (music_rows.h) for every pass, on fixed
 // units after the pipeline's own (which uses units 0 to 2 and uniform locations 0 to 2). A shader
-// reads those it declares, by binding, with no uniform to set:
+// reads those it declares, at the location and binding of their unit, with no uniform to set:
 //
 //   unit  name                      texture                 texel
 //   3     kylaSound                 2D, 512 x 2, R8         row 0: spectrum; row 1: wave
@@ -8,8 +8,10 @@
 //   5     kylaSpectrumSmoothed      1D, 512, R8             smoothed spectrum
 //   6     kylaSpectrumIntegrated    1D, 512, R32F           integrated spectrum
 //
-//   layout(binding = 4) uniform sampler1D kylaSpectrum;
+//   layout(location = 4, binding = 4) uniform sampler1D kylaSpectrum;
 //
+// The explicit location keeps the pipeline's uniforms 0 to 2 off the sampler in a shader that
+// declares fewer of them.
 // The pipeline fills them with the row of the frame's time once per frame, inside the frame
 // (drawFrame), from the analysis published then: silence until there is one. The textures filter
 // linearly and clamp at the edges. The web build has no 1D textures and draws no sound textures.
