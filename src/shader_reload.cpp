@@ -39,6 +39,8 @@ std::string readFailure(int error) {
   }
 }
 
+std::string folder = kDefaultShaderFolder;
+
 // What failed in each file at its last rebuild, mapped and on one line; empty once it built.
 std::string fileErrors[kShaderSourceCount];
 // Each file's text as it last built, so that a change of frame size rebuilds what is running.
@@ -82,7 +84,7 @@ std::string rebuild(const char* fileText, FrameSize size, const std::string& pat
 // or does not build, so the picture goes on while the author fixes it.
 void reloadProgram(ShaderSlot slot, GLuint& program, FrameSize size, ReloadReport how) {
   const ShaderTableRow& row = kShaderTable[slot];
-  const std::string path = std::string(kShaderFolder) + row.file;
+  const std::string path = folder + row.file;
   std::string& error = fileErrors[slot];
   char* text = readTextFile(path.c_str());
   if (text && !*text) {
@@ -112,6 +114,13 @@ void reloadProgram(ShaderSlot slot, GLuint& program, FrameSize size, ReloadRepor
 }
 
 }  // namespace
+
+const char* shaderFolder() { return folder.c_str(); }
+
+void setShaderFolder(const std::string& name) {
+  folder = name;
+  if (folder.empty() || folder.back() != '/') folder += '/';
+}
 
 char* readTextFile(const char* path) {
   // Only regular files are read: opening a pipe without a writer would block for ever, a device

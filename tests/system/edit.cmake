@@ -23,6 +23,12 @@ if(TARGET kyla-edit)
     set_tests_properties(edit_bad_scale_${scale_name} PROPERTIES LABELS system)
   endforeach()
 
+  add_test(NAME edit_bad_shader_folder
+    COMMAND ${CMAKE_COMMAND} -DPROGRAM=$<TARGET_FILE:kyla-edit> "-DARGS=--shaders;no-such-folder"
+            "-DEXPECTED=^kyla-edit: --shaders: 'no-such-folder' is not a folder"
+            -P ${CMAKE_CURRENT_SOURCE_DIR}/options/expect_bad_option.cmake)
+  set_tests_properties(edit_bad_shader_folder PROPERTIES LABELS system)
+
   set(edit_away ${CMAKE_CURRENT_BINARY_DIR}/edit-away/work)
   file(MAKE_DIRECTORY ${edit_away})
   add_test(NAME edit_reports_missing_shader_folder COMMAND kyla-edit WORKING_DIRECTORY ${edit_away})

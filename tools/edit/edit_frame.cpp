@@ -66,7 +66,7 @@ void applyTransport(Transport& transport, SoundtrackPlayer& player) {
 }
 
 bool startShaderWatch(ShaderWatch& watch) {
-  watch.on = platformWatchFolder(kShaderFolder);
+  watch.on = platformWatchFolder(shaderFolder());
   return watch.on;
 }
 

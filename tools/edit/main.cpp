@@ -18,7 +18,8 @@
 namespace {
 
 constexpr char kUsage[] =
-    "usage: kyla-edit [--window WIDTHxHEIGHT] [--scale 1|1/2|1/3|1/4|1/6|1/8|auto] [--no-watch] [--help]\n"
+    "usage: kyla-edit [--window WIDTHxHEIGHT] [--scale 1|1/2|1/3|1/4|1/6|1/8|auto] [--shaders DIR] [--no-watch]\n"
+    "                 [--help]\n"
     "\n"
     "Runs the demo for editing its shaders. Run it from a folder beside src/ (such as build/) that\n"
     "holds brimvale-tarnel.wav. It watches ../src/shaders/ and rebuilds the program of\n"
@@ -34,6 +35,8 @@ constexpr char kUsage[] =
     "                with linear filtering: the same picture, sampled sparser and drawn faster.\n"
     "                auto times a few small frames at start and takes the largest step that stays\n"
     "                within 1/30 s a frame (it does not change the scale afterwards). Default 1\n"
+    "  --shaders DIR run and watch the fragment.frag, post.frag and gather.frag in DIR instead of\n"
+    "                ../src/shaders/ (such as ../examples/spectrum/), built at start\n"
     "  --no-watch    do not watch the files: only Ctrl+S reloads\n"
     "\n"
     "  Ctrl+S   reload the shaders\n"
@@ -63,12 +66,12 @@ constexpr char kUsage[] =
 // leads nowhere, rather than on the first save.
 bool shaderFolderIsThere() {
   std::error_code error;
-  if (std::filesystem::is_directory(kShaderFolder, error)) return true;
+  if (std::filesystem::is_directory(shaderFolder(), error)) return true;
   const auto here = std::filesystem::current_path(error);
   std::fprintf(stderr,
                "kyla-edit: no shader folder at '%s' from '%s'; Ctrl+S cannot reload until it runs from a "
                "folder beside src/ (such as build/); running the embedded shaders\n",
-               kShaderFolder, here.string().c_str());
+               shaderFolder(), here.string().c_str());
   return false;
 }
 
@@ -93,18 +96,32 @@ bool readScale(const char* text, ScaleChoice& choice) {
   return false;
 }
 
+// --shaders: a folder that is there, read from then on.
+bool readShaderFolder(const char* text) {
+  std::error_code error;
+  if (std::filesystem::is_directory(text, error)) {
+    setShaderFolder(text);
+    return true;
+  }
+  std::fprintf(stderr, "kyla-edit: --shaders: '%s' is not a folder (of fragment.frag, post.frag and gather.frag)\n",
+               text);
+  return false;
+}
+
 }  // namespace
 
 int main(int argc, char** argv) {
-  enum { kNoWatch = 1000, kScale };
+  enum { kNoWatch = 1000, kScale, kShaders };
   const option options[] = {{"help", no_argument, nullptr, 'h'},
                             {"window", required_argument, nullptr, 'w'},
                             {"no-watch", no_argument, nullptr, kNoWatch},
                             {"scale", required_argument, nullptr, kScale},
+                            {"shaders", required_argument, nullptr, kShaders},
                             {}};
   int width = 0;
   int height = 0;
   bool watchFiles = true;
+  bool ownShaders = false;
   ScaleChoice scale;
   for (int code; (code = getopt_long(argc, argv, ":h", options, nullptr)) != -1;) {
     switch (code) {
@@ -115,6 +132,10 @@ int main(int argc, char** argv) {
       case kNoWatch: watchFiles = false; break;
       case kScale:
         if (!readScale(optarg, scale)) return kExitBadOption;
+        break;
+      case kShaders:
+        if (!readShaderFolder(optarg)) return kExitBadOption;
+        ownShaders = true;
         break;
       default: reportBadOption("kyla-edit", code, argv); return kExitBadOption;
     }
@@ -131,6 +152,10 @@ int main(int argc, char** argv) {
   static EditView view;
   static Waveform waveform;
   if (!startDemo(pipeline, player, kSoundtrackFile, [](StartStep) {}, startingFrameSize(scale))) platformExit(1);
+  // The embedded shaders are the demo's; another folder's are built at once.
+  if (ownShaders)
+    for (int slot = 0; slot < kShaderSourceCount; ++slot)
+      reloadShaderFile(static_cast<ShaderSlot>(slot), pipeline.programs[slot], pipeline.size);
   if (watchFiles && folderThere) startShaderWatch(watch);
   startWaveform(waveform, kSoundtrackFile, player.lengthSeconds());
   startMusicAnalysis(kSoundtrackFile, "kyla-edit");
