@@ -42,6 +42,6 @@ void main() {
   c += vec3(1.0, 0.8, 0.3) * ring * (0.55 + 0.45 * cos(12.0 * angle));
 
   // A little of the last frame, drifting up: an echo of what the music did.
-  c = max(c, 0.8 * texture(previousScene, uv - vec2(0.0, 2.0 / R.y)).rgb);
+  c = max(c, 0.6 * texture(previousScene, uv - vec2(0.0, 2.0 / R.y)).rgb);
   colour = vec4(c, 1.0);
 }
