@@ -214,9 +214,9 @@ MusicAnalysis analyseMusic(const std::vector<float>& samples, int rate) {
   return a;
 }
 
-std::shared_ptr<MusicAnalysis> analyseMusicFile(const char* fileName, std::string& reason, std::stop_token stop) {
-  std::vector<float> mono;
-  int rate = 0;
+bool decodeMono(const char* fileName, std::vector<float>& mono, int& rate, std::string& reason, std::stop_token stop) {
+  mono.clear();
+  rate = 0;
   const DecodedSampleSink take = [&](const float* samples, std::size_t frames, int channels, int frameRate) {
     if (frames > 0) rate = frameRate;
     for (std::size_t i = 0; i < frames; ++i) {
@@ -226,11 +226,15 @@ std::shared_ptr<MusicAnalysis> analyseMusicFile(const char* fileName, std::strin
     }
     return !stop.stop_requested();
   };
-  if (!decodeSoundFile(fileName, take, reason) || stop.stop_requested()) return nullptr;
-  if (rate == 0) {
-    reason = "it holds no samples";
-    return nullptr;
-  }
+  if (!decodeSoundFile(fileName, take, reason) || stop.stop_requested()) return false;
+  if (rate == 0) reason = "it holds no samples";
+  return rate != 0;
+}
+
+std::shared_ptr<MusicAnalysis> analyseMusicFile(const char* fileName, std::string& reason, std::stop_token stop) {
+  std::vector<float> mono;
+  int rate = 0;
+  if (!decodeMono(fileName, mono, rate, reason, stop)) return nullptr;
   return std::make_shared<MusicAnalysis>(analyseMusic(mono, rate));
 }
 

@@ -35,6 +35,11 @@ void startMusicAnalysis(const char* fileName, const char* program);
 // so that their first frame already shows the music.
 bool publishMusicOf(const char* fileName, const char* program, std::stop_token stop = {});
 
+// Decodes the file, mixed down to mono, on the caller's thread: true with the samples and their
+// rate, or false with reason set (or when stopped through the token).
+bool decodeMono(const char* fileName, std::vector<float>& mono, int& rate, std::string& reason,
+                std::stop_token stop = {});
+
 // Decodes and analyses on the caller's thread: the analysis, or null with reason set (or when
 // stopped through the token).
 std::shared_ptr<MusicAnalysis> analyseMusicFile(const char* fileName, std::string& reason, std::stop_token stop = {});
