@@ -44,7 +44,7 @@ if(TARGET kyla-edit)
   set_tests_properties(edit_live_reload PROPERTIES LABELS system TIMEOUT 600)
 
   # The timeline strip under a private Xvfb: the waveform and the marks, a click that seeks, a
-  # Shift-drag that sets the loop, and the frame above the strip untouched by it.
+  # Shift-drag that sets the loop (on the beats without Alt), and the frame above the strip untouched by it.
   add_test(NAME edit_timeline_strip
            COMMAND ${KYLA_WITH_XVFB} ${CMAKE_CURRENT_SOURCE_DIR}/edit-strip.sh $<TARGET_FILE:kyla-edit>
                    ${PROJECT_SOURCE_DIR} ${PROJECT_BINARY_DIR}/brimvale-tarnel.wav)
