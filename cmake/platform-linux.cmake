@@ -21,10 +21,12 @@ target_link_libraries(kyla_platform_headless PUBLIC OpenGL::EGL OpenGL::OpenGL)
 # every format that GStreamer plays.
 add_library(kyla_sound_decode STATIC src/platform/sound_decode_gstreamer.cpp)
 target_link_libraries(kyla_sound_decode PRIVATE PkgConfig::GST)
-# The music analysis behind the shaders' sound textures and kyla-edit's beat grid: the spectrum
-# from FFTW, the beats from aubio, the samples from the sound decoder.
+# The music analysis behind the shaders' sound textures: the spectrum from FFTW, the samples from
+# the sound decoder; and kyla-edit's beat grid from aubio, apart, so that only kyla-edit needs it.
 add_library(kyla_music STATIC src/music_analysis.cpp)
-target_link_libraries(kyla_music PUBLIC kyla_core PRIVATE PkgConfig::FFTW PkgConfig::AUBIO kyla_sound_decode)
+target_link_libraries(kyla_music PUBLIC kyla_core PRIVATE PkgConfig::FFTW kyla_sound_decode)
+add_library(kyla_beats STATIC src/beat_grid.cpp)
+target_link_libraries(kyla_beats PUBLIC kyla_core PRIVATE PkgConfig::AUBIO)
 
 set(KYLA_DESKTOP ON)
 set(KYLA_TEST_DIR tests)

@@ -33,9 +33,12 @@ target_link_libraries(kyla_media PUBLIC ole32 strmiids)
 # (DirectShow decodes to samples only through a graph of its own).
 add_library(kyla_sound_decode STATIC src/platform/sound_decode_wav.cpp)
 target_link_libraries(kyla_sound_decode PRIVATE kyla_wav)
-# No FFT library for mingw in Debian: the shaders' sound textures stay silent.
+# No FFT library or aubio for mingw in Debian: the shaders' sound textures stay silent, and the
+# strip has no beat grid.
 add_library(kyla_music STATIC src/music_analysis_none.cpp)
 target_link_libraries(kyla_music PUBLIC kyla_core)
+add_library(kyla_beats STATIC src/beat_grid_none.cpp)
+target_link_libraries(kyla_beats PUBLIC kyla_core)
 
 set(KYLA_DESKTOP ON)
 set(KYLA_TEST_DIR tests)

@@ -7,6 +7,7 @@
 #include <cmath>
 #include <numbers>
 
+#include "beat_grid.h"
 #include "music_analysis.h"
 #include "soundtrack_synth.h"
 

@@ -10,6 +10,7 @@
 
 #include "demo.h"
 #include "edit_frame.h"
+#include "beat_grid.h"
 #include "edit_view.h"
 #include "music_analysis.h"
 #include "options.h"
@@ -158,7 +159,7 @@ int main(int argc, char** argv) {
       reloadShaderFile(static_cast<ShaderSlot>(slot), pipeline.programs[slot], pipeline.size);
   if (watchFiles && folderThere) startShaderWatch(watch);
   startWaveform(waveform, kSoundtrackFile, player.lengthSeconds());
-  startMusicAnalysis(kSoundtrackFile, "kyla-edit");
+  startMusicAnalysis(kSoundtrackFile, "kyla-edit", findBeatGrid);
   setUpEditView(view, pipeline, windowed, scale, &player);
   view.waveform = &waveform;
   transport.overlay = windowed;

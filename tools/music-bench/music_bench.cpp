@@ -10,6 +10,7 @@
 #include <string>
 #include <vector>
 
+#include "beat_grid.h"
 #include "bench_info.h"
 #include "demo.h"
 #include "music_analysis.h"
@@ -84,9 +85,10 @@ int main(int argc, char** argv) {
   }
   const double seconds = static_cast<double>(mono.size()) / rate;
   MusicAnalysis analysis;
-  const double analysisMs = bestMilliseconds(runs, [&] { analysis = analyseMusic(mono, rate); });
+  const double rowsMs = bestMilliseconds(runs, [&] { analysis = analyseMusic(mono, rate); });
   BeatGrid grid;
   const double beatsMs = bestMilliseconds(runs, [&] { grid = findBeatGrid(mono, rate); });
+  const double analysisMs = rowsMs + beatsMs;
   std::printf("soundtrack: %s, %.1f s at %d Hz\n", soundtrack.c_str(), seconds, rate);
   std::printf("decoding:          %8.1f ms\n", decodeMs);
   char tempo[32] = "no steady beat";
