@@ -121,6 +121,19 @@ TEST(MusicAnalysis, ARowIsAFunctionOfTheSamplesAndTheTime) {
   EXPECT_NE(hashMusicRow(musicRowAt(a, 1000)), hashMusicRow(musicRowAt(a, 1250)));
 }
 
+// A file that cannot be decoded publishes nothing, so the frames stay silent, and says why in one
+// line that names the program and the file.
+TEST(MusicAnalysis, AnUndecodableSoundtrackLeavesSilenceAndOneLine) {
+  publishMusicAnalysis(nullptr);
+  const std::string file = testing::TempDir() + "no-such-soundtrack.wav";
+  testing::internal::CaptureStderr();
+  EXPECT_FALSE(publishMusicOf(file.c_str(), "kyla-test"));
+  const std::string said = testing::internal::GetCapturedStderr();
+  EXPECT_EQ(publishedMusicAnalysis(), nullptr);
+  EXPECT_EQ(said, "kyla-test: no music for the shaders from '" + file +
+                      "': not a regular file that can be read; their sound textures stay silent\n");
+}
+
 // Clicks: a 40 ms burst of a 1 kHz tone dying away in 5 ms, every beat from `offset` seconds.
 std::vector<float> clickTrack(double beatsPerMinute, double offset, double seconds, int rate) {
   std::vector<float> samples(static_cast<std::size_t>(seconds * rate), 0.0f);
