@@ -92,7 +92,8 @@ int main(int argc, char** argv) {
   std::printf("soundtrack: %s, %.1f s at %d Hz\n", soundtrack.c_str(), seconds, rate);
   std::printf("decoding:          %8.1f ms\n", decodeMs);
   char tempo[32] = "no steady beat";
-  if (grid.steady) std::snprintf(tempo, sizeof tempo, "%.2f bpm", grid.beatsPerMinute);
+  if (grid.steady)
+    std::snprintf(tempo, sizeof tempo, "%.2f bpm from %.3f s", grid.beatsPerMinute, grid.firstBeat);
   std::printf("analysis:          %8.1f ms (%lld rows; of which the beat grid %.1f ms: %s)\n", analysisMs,
               static_cast<long long>(analysis.rows), beatsMs, tempo);
   const std::size_t bytes = analysis.spectrum.size() + analysis.smoothed.size() + analysis.wave.size() +
