@@ -40,13 +40,13 @@ windows_packages=(
 )
 # emscripten brings clang, lld, binaryen and node; node serves the page too.
 web_packages=(cmake ninja-build emscripten)
+# The page's code pane is bundled from npm packages, and the browser tests install theirs, with npm.
+# A node.js from outside Debian brings an npm of its own and conflicts with Debian's npm package.
+command -v npm >/dev/null || web_packages+=(npm)
 web_test_packages=(
   "${web_packages[@]}"
   chromium fonts-dejavu-core
 )
-# The browser tests install their npm packages with npm. A node.js from outside Debian brings an npm
-# of its own and conflicts with Debian's npm package.
-command -v npm >/dev/null || web_test_packages+=(npm)
 
 case "${1:-}" in
   demo) wanted=("${demo_packages[@]}") ;;

@@ -3,7 +3,7 @@
 #include <cstdio>
 #include <string>
 
-#include "frame_time.h"
+#include "frame_driver.h"
 
 namespace {
 // Where the demo looks for the soundtrack: relative names are read from the working directory, on
@@ -28,28 +28,11 @@ bool openSoundtrack(SoundtrackPlayer& player, const char* fileName) {
   return false;
 }
 
-double drawFrameAtPlayerPosition(Pipeline& pipeline, SoundtrackPlayer& player) {
-  double t = 0;
-  drawFrame(pipeline, [&] {
-    t = player.position();
-    return frameMilliseconds(t);
-  });
-  return t;
-}
-
-double drawAndPresentFrame(Pipeline& pipeline, SoundtrackPlayer& player) {
-  const double t = drawFrameAtPlayerPosition(pipeline, player);
-  presentFrame(pipeline);
-  return t;
-}
-
 void runFrameLoop(Pipeline& pipeline, SoundtrackPlayer& player) {
-  for (;;) {
-    platformPollEvent();
-    const double t = drawAndPresentFrame(pipeline, player);
-    if (platformKeyDown(Key::Escape)) return;
-    if (player.isAtEnd(t)) return;
-  }
+  runFrames([&](const FrameInput&) {
+    const double t = drawFrameAt(pipeline, playerTime(player));
+    return FrameTurn{.present = true, .last = player.isAtEnd(t)};
+  });
 }
 
 void runDemo() {

@@ -1,6 +1,6 @@
 // The demo's run: display, pipeline, soundtrack, then frames until Escape or the soundtrack's end.
-// The demo and the web page run it whole; the start-up benchmark times its steps; kyla-edit starts
-// up and draws its frames through it but runs a loop of its own, which pauses at the end.
+// The demo runs it whole; the start-up benchmark times its steps; kyla-edit and the web page start
+// up through it and run policies of their own over the frame driver (frame_driver.h).
 #pragma once
 
 #include "pipeline.h"
@@ -36,16 +36,9 @@ bool startDemo(Pipeline& pipeline, SoundtrackPlayer& player, const char* soundtr
   return true;
 }
 
-// Draws the frame's three passes at the player's position, read once after the scene pass is
-// bound, as frame time (frameMilliseconds). Returns that position in seconds. Does not present.
-double drawFrameAtPlayerPosition(Pipeline& pipeline, SoundtrackPlayer& player);
-
-// One frame of the loop: the frame at the player's position, then the swap. Returns the position
-// in seconds.
-double drawAndPresentFrame(Pipeline& pipeline, SoundtrackPlayer& player);
-
-// Runs frames until Escape is down or the position read for a frame has reached the soundtrack's
-// end (SoundtrackPlayer::isAtEnd). That last frame is still drawn and presented.
+// The demo's policy over the frame driver: frames at the player's position until Escape is down or
+// the position read for a frame has reached the soundtrack's end (SoundtrackPlayer::isAtEnd).
+// That last frame is still drawn and presented.
 void runFrameLoop(Pipeline& pipeline, SoundtrackPlayer& player);
 
 // The whole run, start-up to exit. Exits with status 1 when the display or the soundtrack cannot

@@ -10,10 +10,10 @@ __attribute__((section(".screens"))) constinit DEVMODEA displayMode = [] {
   DEVMODEA mode{};
   mode.dmSize = sizeof(DEVMODEA);
   mode.dmFields = kDisplayModeWidthAndHeight;
-  mode.dmPelsWidth = kWidth;
-  mode.dmPelsHeight = kHeight;
+  mode.dmPelsWidth = kFullFrameWidth;
+  mode.dmPelsHeight = kFullFrameHeight;
   return mode;
 }();
 #else
-__attribute__((section(".screens"))) DisplayMode displayMode = {156, kDisplayModeWidthAndHeight, kWidth, kHeight};
+__attribute__((section(".screens"))) DisplayMode displayMode = {156, kDisplayModeWidthAndHeight, kFullFrameWidth, kFullFrameHeight};
 #endif

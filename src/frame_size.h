@@ -2,6 +2,8 @@
 // 16:9 shape. The targets, the viewport, the read-back and each shader's R follow it; every other
 // constant of the shaders (the marcher's pixel radius, the kernels' steps in screen fractions,
 // the aspect factor) stays, so a frame of any size samples the same picture, denser or sparser.
+// Those constants are fractions of the full frame, kFullFrameWidth x kFullFrameHeight, which each
+// shader names FULL_FRAME beside its R.
 //
 // The shaders keep their size as written, kFrameSizeLine; sourceAtFrameSize is the one place
 // that puts another size into a program's text, for the desktop's sources and the web's alike.
@@ -9,12 +11,12 @@
 
 #include <string>
 
-inline constexpr int kWidth = 1920;
-inline constexpr int kHeight = 1080;
+inline constexpr int kFullFrameWidth = 1920;
+inline constexpr int kFullFrameHeight = 1080;
 
 struct FrameSize {
-  int width = kWidth;
-  int height = kHeight;
+  int width = kFullFrameWidth;
+  int height = kFullFrameHeight;
 
   bool operator==(const FrameSize&) const = default;
 };

@@ -107,14 +107,14 @@ void setUpPipeline(Pipeline& p, const char* const (&sources)[kShaderSourceCount]
   createPrograms(p, sources);
 }
 
-void resizePipeline(Pipeline& p, const char* const (&sources)[kShaderSourceCount], FrameSize size) {
+void resizePipelineEmpty(Pipeline& p, const char* const (&sources)[kShaderSourceCount], FrameSize size) {
   deleteTargets(p);
   deletePrograms(p);
   p.parity = 0;
   setUpPipeline(p, sources, size);
 }
 
-void rescalePipeline(Pipeline& p, const char* const (&sources)[kShaderSourceCount], FrameSize size) {
+void resizePipelineKeepingContent(Pipeline& p, const char* const (&sources)[kShaderSourceCount], FrameSize size) {
   GLuint targets[3] = {};
   GLuint framebuffers[3] = {};
   for (int j = 0; j < 3; ++j) {
@@ -216,7 +216,9 @@ std::int32_t drawFrame(Pipeline& p, const std::function<std::int32_t()>& readMs)
   return ms;
 }
 
+void advanceParity(Pipeline& p) { p.parity = 1 - p.parity; }
+
 void presentFrame(Pipeline& p) {
   platformSwapBuffers();
-  p.parity = 1 - p.parity;
+  advanceParity(p);
 }

@@ -57,12 +57,12 @@ void setUpPipeline(Pipeline& pipeline, const char* const (&sources)[kShaderSourc
 
 // Changes the frame's size: new, empty targets (and own frame, if there is one) of that size,
 // parity 0, and the programs rebuilt from the sources for it.
-void resizePipeline(Pipeline& pipeline, const char* const (&sources)[kShaderSourceCount], FrameSize size);
+void resizePipelineEmpty(Pipeline& pipeline, const char* const (&sources)[kShaderSourceCount], FrameSize size);
 
-// Changes the frame's size as resizePipeline does, but carries the targets' content over, each
+// Changes the frame's size as resizePipelineEmpty does, but carries the targets' content over, each
 // scaled to the new size with linear filtering, and keeps the parity: the echo goes on instead of
 // starting from black.
-void rescalePipeline(Pipeline& pipeline, const char* const (&sources)[kShaderSourceCount], FrameSize size);
+void resizePipelineKeepingContent(Pipeline& pipeline, const char* const (&sources)[kShaderSourceCount], FrameSize size);
 
 // Gives the post pass a colour target of the frame's size to draw into in place of the window, for
 // frames of another size than the window's; the frame is read back from postFramebuffer.
@@ -99,5 +99,9 @@ void drawPass(const Pipeline& p, Pass pass, std::int32_t ms);
 // with the music at that time before the scene pass draws. Returns that value.
 std::int32_t drawFrame(Pipeline& p, const std::function<std::int32_t()>& readMs);
 
-// Presents the window's frame and flips the parity.
+// Flips the parity: the frame just drawn becomes the one the next frame reads. The only place the
+// parity changes between frames.
+void advanceParity(Pipeline& p);
+
+// Presents the window's frame and advances the parity.
 void presentFrame(Pipeline& p);

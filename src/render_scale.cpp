@@ -27,6 +27,12 @@ std::string scaleName(int step) {
   return divisor == 1 ? "1" : "1/" + std::to_string(divisor);
 }
 
+std::string scaleChoiceList(const char* separator) {
+  std::string list;
+  for (int step = 0; step < kScaleSteps; ++step) list += scaleName(step) + separator;
+  return list + "auto";
+}
+
 int autoScaleStep(double measuredMilliseconds, int measuredStep) {
   const double perPixel = measuredMilliseconds / pixelsAt(measuredStep);
   for (int step = 0; step < kSmallestScaleStep; ++step)

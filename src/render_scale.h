@@ -30,11 +30,15 @@ bool parseScaleChoice(const std::string& text, ScaleChoice& choice);
 
 // The frame's size at a step: 1920x1080 divided by its divisor.
 inline FrameSize frameSizeAtStep(int step) {
-  return {kWidth / kScaleDivisors[step], kHeight / kScaleDivisors[step]};
+  return {kFullFrameWidth / kScaleDivisors[step], kFullFrameHeight / kScaleDivisors[step]};
 }
 
 // "1", "1/4" ...
 std::string scaleName(int step);
+
+// Every choice that parseScaleChoice takes, the ladder's steps then "auto", joined by the separator:
+// "1, 1/2, 1/3, 1/4, 1/6, 1/8, auto" for ", ". For help texts and messages.
+std::string scaleChoiceList(const char* separator);
 
 // The step one smaller ([) or one larger (]), staying on the ladder.
 inline int smallerScaleStep(int step) { return step < kSmallestScaleStep ? step + 1 : step; }

@@ -17,27 +17,39 @@
 // X(the entry point's pointer type, its name without the "gl" prefix)
 #define KYLA_GL_ENTRY_POINTS(X)                          \
   X(PFNGLACTIVETEXTUREPROC, ActiveTexture)               \
+  X(PFNGLATTACHSHADERPROC, AttachShader)                 \
+  X(PFNGLBINDBUFFERPROC, BindBuffer)                     \
   X(PFNGLBINDFRAMEBUFFERPROC, BindFramebuffer)           \
+  X(PFNGLBINDVERTEXARRAYPROC, BindVertexArray)           \
   X(PFNGLBLITFRAMEBUFFERPROC, BlitFramebuffer)           \
+  X(PFNGLBUFFERDATAPROC, BufferData)                     \
   X(PFNGLCOMPILESHADERPROC, CompileShader)               \
+  X(PFNGLCREATEPROGRAMPROC, CreateProgram)               \
   X(PFNGLCREATESHADERPROC, CreateShader)                 \
   X(PFNGLCREATESHADERPROGRAMVPROC, CreateShaderProgramv) \
   X(PFNGLDEBUGMESSAGECALLBACKPROC, DebugMessageCallback) \
+  X(PFNGLDELETEBUFFERSPROC, DeleteBuffers)               \
   X(PFNGLDELETEFRAMEBUFFERSPROC, DeleteFramebuffers)     \
   X(PFNGLDELETEPROGRAMPROC, DeleteProgram)               \
   X(PFNGLDELETESHADERPROC, DeleteShader)                 \
+  X(PFNGLDELETEVERTEXARRAYSPROC, DeleteVertexArrays)     \
+  X(PFNGLENABLEVERTEXATTRIBARRAYPROC, EnableVertexAttribArray) \
   X(PFNGLFRAMEBUFFERTEXTURE2DPROC, FramebufferTexture2D) \
+  X(PFNGLGENBUFFERSPROC, GenBuffers)                     \
   X(PFNGLGENERATEMIPMAPPROC, GenerateMipmap)             \
   X(PFNGLGENFRAMEBUFFERSPROC, GenFramebuffers)           \
+  X(PFNGLGENVERTEXARRAYSPROC, GenVertexArrays)           \
   X(PFNGLGETPROGRAMINFOLOGPROC, GetProgramInfoLog)       \
   X(PFNGLGETPROGRAMIVPROC, GetProgramiv)                 \
   X(PFNGLGETSHADERINFOLOGPROC, GetShaderInfoLog)         \
   X(PFNGLGETSHADERIVPROC, GetShaderiv)                   \
   X(PFNGLISFRAMEBUFFERPROC, IsFramebuffer)               \
   X(PFNGLISPROGRAMPROC, IsProgram)                       \
+  X(PFNGLLINKPROGRAMPROC, LinkProgram)                   \
   X(PFNGLSHADERSOURCEPROC, ShaderSource)                 \
   X(PFNGLUNIFORM1IPROC, Uniform1i)                       \
-  X(PFNGLUSEPROGRAMPROC, UseProgram)
+  X(PFNGLUSEPROGRAMPROC, UseProgram)                     \
+  X(PFNGLVERTEXATTRIBPOINTERPROC, VertexAttribPointer)
 
 // One entry point: its GL name and a call operator with the entry point's own parameter types.
 template <typename Proc>

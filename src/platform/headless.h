@@ -8,7 +8,8 @@
 
 #include "platform/platform.h"
 
-// Sets a key's state as platformKeyDown() will see it: down stays down until set up again.
+// Sets a key's state as platformKeyDown() will see it: down stays down until set up again. A key
+// that goes down is queued as a press for platformKeyPress().
 void headlessSetKeyDown(Key key, bool down);
 // Makes the millisecond clock read this value from now on (it no longer advances by itself).
 void headlessSetMilliseconds(std::uint32_t ms);

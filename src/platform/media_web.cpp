@@ -12,6 +12,13 @@
 // key: the first run waits for the page's Module.userStarted (a promise that the page resolves on
 // its start gesture) when the page gives one.
 //
+// A browser with no sound output (Firefox on a machine without a sound server) never starts the
+// context: its resume() neither resolves nor fails. When the context is not running a short wait
+// after the start gesture, the graph plays silently on the page's clock, in real time, and says so
+// once through the page's Module.notice(text) (and on the program's standard error). Should the
+// context start after all, the sound comes in at the position reached and the notice is withdrawn
+// (Module.notice("")).
+//
 // For scripts that check a run, every position read is added to Module.positionsRead when the page
 // gives one (an array, in its test mode): the demo reads one per frame. Otherwise nothing is kept.
 //
@@ -30,17 +37,41 @@ struct MediaGraph {
 
 namespace {
 
-
 EM_JS(int, jsCreateGraph, (), {
   if (!Module.kylaMedia) {
     Module.kylaMedia = {
       graphs: [],
-      // The context time that the listener hears now.
-      heardTime: function(context) {
+      // How long the first run waits for the context to start before it plays silently.
+      startWaitMs: 1000,
+      noOutput: "no audio output found; playing the soundtrack silently in real time",
+      // The time that the listener hears now, on the context's clock; silently, the page's.
+      heardTime: function(graph) {
+        if (graph.silent) return performance.now() / 1000;
+        const context = graph.context;
         const stamp = context.getOutputTimestamp ? context.getOutputTimestamp() : null;
         if (stamp && stamp.performanceTime > 0)
           return stamp.contextTime + (performance.now() - stamp.performanceTime) / 1000;
         return context.currentTime;
+      },
+      // Moves the graph to the page's clock (silent) or back to the context's, a run going on
+      // from the position reached.
+      setSilent: function(graph, silent) {
+        const running = graph.running;
+        if (running) Module.kylaMedia.stopSource(graph);
+        graph.silent = silent;
+        if (running) Module.kylaMedia.startSource(graph);
+      },
+      // Plays on without the context, tells the page once, and comes back to the sound should
+      // the context start late.
+      goSilent: function(graph) {
+        Module.kylaMedia.setSilent(graph, true);
+        err("kyla: " + Module.kylaMedia.noOutput);
+        if (Module.notice) Module.notice(Module.kylaMedia.noOutput);
+        graph.context.onstatechange = () => {
+          if (graph.context.state !== "running" || !graph.silent) return;
+          Module.kylaMedia.setSilent(graph, false);
+          if (Module.notice) Module.notice("");
+        };
       },
       // Seconds since the source started, as heard. The output reports its time in steps and with
       // the jitter of its callbacks; between reports the reading goes on with the page's clock,
@@ -48,7 +79,7 @@ EM_JS(int, jsCreateGraph, (), {
       // the reading rises smoothly. A difference of more than 0.1 s (a stall) is taken at once.
       heardSinceStart: function(graph) {
         const now = performance.now() / 1000;
-        const heard = Module.kylaMedia.heardTime(graph.context) - graph.startedAt;
+        const heard = Module.kylaMedia.heardTime(graph) - graph.startedAt;
         if (graph.readAt === null) {
           // Until the first of the source's sound reaches the output, the run has not begun.
           if (heard <= 0) return 0;
@@ -70,26 +101,32 @@ EM_JS(int, jsCreateGraph, (), {
         return Math.min(graph.buffer.duration, graph.offset + Module.kylaMedia.heardSinceStart(graph));
       },
       startSource: function(graph) {
+        graph.readAt = null;
+        graph.running = true;
+        if (graph.silent) {
+          graph.startedAt = performance.now() / 1000;
+          return;
+        }
         graph.source = graph.context.createBufferSource();
         graph.source.buffer = graph.buffer;
         graph.source.connect(graph.gain);
         graph.startedAt = graph.context.currentTime;
-        graph.readAt = null;
         graph.source.start(graph.startedAt, Math.min(graph.offset, graph.buffer.duration));
-        graph.running = true;
       },
       stopSource: function(graph) {
         graph.offset = Module.kylaMedia.position(graph);
-        graph.source.stop();
-        graph.source.disconnect();
-        graph.source = null;
+        if (graph.source) {
+          graph.source.stop();
+          graph.source.disconnect();
+          graph.source = null;
+        }
         graph.running = false;
       },
     };
   }
   const graphs = Module.kylaMedia.graphs;
   graphs.push({context: null, buffer: null, gain: null, source: null, volume: 1, running: false, offset: 0,
-               startedAt: 0, readAt: null, heard: 0});
+               startedAt: 0, readAt: null, heard: 0, silent: false});
   return graphs.length - 1;
 });
 
@@ -132,9 +169,11 @@ EM_ASYNC_JS(void, jsRun, (int id), {
   const graph = Module.kylaMedia.graphs[id];
   if (graph.running) return;
   if (Module.userStarted) await Module.userStarted;
-  try {
-    await graph.context.resume();
-  } catch (error) {
+  if (!graph.silent && graph.context.state !== "running") {
+    // resume() may never settle where there is no output: it is given a short wait, no more.
+    const waited = new Promise(resolve => setTimeout(resolve, Module.kylaMedia.startWaitMs));
+    await Promise.race([graph.context.resume().catch(() => {}), waited]);
+    if (graph.context.state !== "running") Module.kylaMedia.goSilent(graph);
   }
   if (!graph.running) Module.kylaMedia.startSource(graph);
 });

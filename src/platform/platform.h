@@ -2,7 +2,8 @@
 //
 // One backend is linked into each program: platform_sdl.cpp (a desktop window through SDL2),
 // platform_headless.cpp (an off-screen EGL surface, for capture and GL tests), platform_win32.cpp
-// (Windows: Win32 and WGL), or the tests' fake.
+// (Windows: Win32 and WGL), platform_web.cpp (a browser page's canvas through emscripten), or the
+// tests' fake.
 // There are no virtual calls: the choice is made at link time.
 //
 // Limits: one window, one GL context, current on the main thread for the life of the process.
@@ -39,12 +40,37 @@ void* platformGLProc(const char* name);
 // Takes at most one pending window event off the queue and drops it. Never blocks.
 void platformPollEvent();
 
-enum class Key { Escape, Control, S, Space, Left, Right, Home, L, Comma, Period, Tab, LeftBracket, RightBracket, F };
-inline constexpr int kKeyCount = static_cast<int>(Key::F) + 1;
+// The keys the programs read, each named once: KYLA_KEYS(X) expands X(name) for every key. It
+// makes the enum and the names below, and each backend's table of its own key codes, which is
+// indexed by the same names: a backend without a code for a key does not build.
+#define KYLA_KEYS(X) \
+  X(Escape) X(Control) X(S) X(Space) X(Left) X(Right) X(Home) X(L) X(Comma) X(Period) X(Tab) X(LeftBracket) \
+  X(RightBracket) X(F)
+
+#define KYLA_KEY_ENUMERATOR(name) name,
+enum class Key { KYLA_KEYS(KYLA_KEY_ENUMERATOR) };
+#undef KYLA_KEY_ENUMERATOR
+#define KYLA_KEY_COUNT_ONE(name) +1
+inline constexpr int kKeyCount = 0 KYLA_KEYS(KYLA_KEY_COUNT_ONE);
+#undef KYLA_KEY_COUNT_ONE
+
+// The key's name in the list ("Escape", "LeftBracket" ...).
+inline const char* keyName(Key key) {
+#define KYLA_KEY_NAME(name) #name,
+  static constexpr const char* kNames[] = {KYLA_KEYS(KYLA_KEY_NAME)};
+#undef KYLA_KEY_NAME
+  return kNames[static_cast<int>(key)];
+}
 
 // True when the key is down now or was pressed since the last query of that key. Never blocks.
 // Escape also reads true once the process has been asked to stop (Ctrl+C, SIGTERM).
 bool platformKeyDown(Key key);
+
+// Takes the oldest key press that the program has not yet taken into key; false when none is
+// pending. Never blocks. Presses are queued as they arrive, so a press during a slow frame is
+// seen however long the frame takes; a key held down is one press (the system's repeats are not
+// queued).
+bool platformKeyPress(Key* key);
 
 // The left mouse button over the window: its presses and releases, and the pointer's moves while
 // it is held (a drag), in the window's drawable pixels counted from its top left (as
@@ -62,6 +88,9 @@ struct MouseEvent {
 // Events are queued as they arrive, so a click that is down and up between two frames is seen;
 // moves that follow each other are merged into the latest.
 bool platformMouseEvent(MouseEvent* event);
+
+// Full screen, shows or hides the pointer (platformOpenDisplay hides it); a window always shows it.
+void platformShowPointer(bool shown);
 
 // Shows text in a modal box with an empty caption and waits until it is dismissed.
 void platformMessageBox(const char* text);

@@ -14,10 +14,12 @@
 
 #include "platform/gl.h"
 #include "platform/headless.h"
+#include "platform/input_queue.h"
 
 namespace {
 
 bool keysDown[kKeyCount] = {};
+std::deque<Key> keyPresses;
 volatile std::sig_atomic_t stopRequested = 0;
 std::uint64_t presentedFrames = 0;
 std::string messages;
@@ -105,8 +107,13 @@ bool platformKeyDown(Key key) {
   return keysDown[static_cast<int>(key)];
 }
 
+bool platformKeyPress(Key* key) { return takeInput(keyPresses, key); }
+
 // No pointer reaches an off-screen surface.
 bool platformMouseEvent(MouseEvent*) { return false; }
+
+// No pointer to show on an off-screen surface.
+void platformShowPointer(bool) {}
 
 void platformMessageBox(const char* text) {
   if (!messages.empty()) messages += '\f';
@@ -134,7 +141,11 @@ void platformExit(int status) {
   std::exit(status);
 }
 
-void headlessSetKeyDown(Key key, bool down) { keysDown[static_cast<int>(key)] = down; }
+void headlessSetKeyDown(Key key, bool down) {
+  bool& wasDown = keysDown[static_cast<int>(key)];
+  if (down && !wasDown) queueInput(keyPresses, key);
+  wasDown = down;
+}
 
 void headlessSetMilliseconds(std::uint32_t ms) {
   clockFixed = true;

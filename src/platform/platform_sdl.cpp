@@ -10,7 +10,7 @@
 // cannot be caught; the mode then stays as it was left.
 //
 // Keys are read by key code, the key's meaning in the keyboard layout (S is the key labelled S),
-// both for "pressed since the last query" and for "down now". The left mouse button's events are
+// for "pressed since the last query", for "down now" and for the queue of presses. The left mouse button's events are
 // queued as SDL queues them, in drawable pixels (which differ from SDL's window units on a
 // high-density screen). The millisecond clock is SDL's ticks, which count from SDL's start.
 //
@@ -26,7 +26,7 @@
 #include <mutex>
 
 #include "platform/gl.h"
-#include "platform/mouse_queue.h"
+#include "platform/input_queue.h"
 
 namespace {
 
@@ -35,8 +35,10 @@ constexpr unsigned kCrashRestoreSeconds = 2;
 
 // Key-downs seen since the last query of each key; set by the event watch as events arrive.
 std::atomic<bool> pressedSinceQuery[kKeyCount] = {};
-// Left-button events not yet taken; filled by the event watch, which SDL may call on any thread.
-std::mutex mouseMutex;
+// Key presses and left-button events not yet taken; filled by the event watch, which SDL may call
+// on any thread.
+std::mutex inputMutex;
+std::deque<Key> keyPresses;
 std::deque<MouseEvent> mouseEvents;
 volatile std::sig_atomic_t stopRequested = 0;
 volatile std::sig_atomic_t shuttingDown = 0;
@@ -47,24 +49,30 @@ int windowedWidth = 0;
 int windowedHeight = 0;
 const char* windowTitle = "";
 
+// SDL's key code for each key of platform.h's list, under the list's names.
+namespace sdl_key {
+constexpr SDL_Keycode Escape = SDLK_ESCAPE;
+constexpr SDL_Keycode Control = SDLK_LCTRL;  // the right one is read as the left (sameKey)
+constexpr SDL_Keycode S = SDLK_s;
+constexpr SDL_Keycode Space = SDLK_SPACE;
+constexpr SDL_Keycode Left = SDLK_LEFT;
+constexpr SDL_Keycode Right = SDLK_RIGHT;
+constexpr SDL_Keycode Home = SDLK_HOME;
+constexpr SDL_Keycode L = SDLK_l;
+constexpr SDL_Keycode Comma = SDLK_COMMA;
+constexpr SDL_Keycode Period = SDLK_PERIOD;
+constexpr SDL_Keycode Tab = SDLK_TAB;
+constexpr SDL_Keycode LeftBracket = SDLK_LEFTBRACKET;
+constexpr SDL_Keycode RightBracket = SDLK_RIGHTBRACKET;
+constexpr SDL_Keycode F = SDLK_f;
+}  // namespace sdl_key
+#define KYLA_SDL_KEY(name) sdl_key::name,
+constexpr SDL_Keycode kKeyCodes[kKeyCount] = {KYLA_KEYS(KYLA_SDL_KEY)};
+#undef KYLA_SDL_KEY
+
 bool isKey(Key key, SDL_Keycode code) {
-  switch (key) {
-    case Key::Escape: return code == SDLK_ESCAPE;
-    case Key::Control: return code == SDLK_LCTRL || code == SDLK_RCTRL;
-    case Key::S: return code == SDLK_s;
-    case Key::Space: return code == SDLK_SPACE;
-    case Key::Left: return code == SDLK_LEFT;
-    case Key::Right: return code == SDLK_RIGHT;
-    case Key::Home: return code == SDLK_HOME;
-    case Key::L: return code == SDLK_l;
-    case Key::Comma: return code == SDLK_COMMA;
-    case Key::Period: return code == SDLK_PERIOD;
-    case Key::Tab: return code == SDLK_TAB;
-    case Key::LeftBracket: return code == SDLK_LEFTBRACKET;
-    case Key::RightBracket: return code == SDLK_RIGHTBRACKET;
-    case Key::F: return code == SDLK_f;
-  }
-  return false;
+  if (code == SDLK_RCTRL) code = SDLK_LCTRL;
+  return kKeyCodes[static_cast<int>(key)] == code;
 }
 
 int keyIndex(SDL_Keycode code) {
@@ -100,7 +108,7 @@ MouseEvent mouseEventAt(MouseAction action, int x, int y) {
 }
 
 void recordMouseEvent(const MouseEvent& event) {
-  const std::lock_guard lock(mouseMutex);
+  const std::lock_guard lock(inputMutex);
   queueMouseEvent(mouseEvents, event);
 }
 
@@ -110,7 +118,11 @@ int recordEvent(void*, SDL_Event* event) {
   switch (event->type) {
     case SDL_KEYDOWN: {
       const int index = keyIndex(event->key.keysym.sym);
-      if (index >= 0) pressedSinceQuery[index] = true;
+      if (index < 0) break;
+      pressedSinceQuery[index] = true;
+      if (event->key.repeat) break;
+      const std::lock_guard lock(inputMutex);
+      queueInput(keyPresses, static_cast<Key>(index));
       break;
     }
     case SDL_MOUSEBUTTONDOWN:
@@ -326,10 +338,20 @@ bool platformKeyDown(Key key) {
   return pressed || keyIsDownNow(key);
 }
 
+bool platformKeyPress(Key* key) {
+  SDL_PumpEvents();
+  const std::lock_guard lock(inputMutex);
+  return takeInput(keyPresses, key);
+}
+
 bool platformMouseEvent(MouseEvent* event) {
   SDL_PumpEvents();
-  const std::lock_guard lock(mouseMutex);
-  return takeMouseEvent(mouseEvents, event);
+  const std::lock_guard lock(inputMutex);
+  return takeInput(mouseEvents, event);
+}
+
+void platformShowPointer(bool shown) {
+  if (windowedWidth == 0) SDL_ShowCursor(shown ? SDL_ENABLE : SDL_DISABLE);
 }
 
 void platformMessageBox(const char* text) {

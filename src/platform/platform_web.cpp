@@ -22,8 +22,9 @@
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
+#include <deque>
 
-#include "platform/platform.h"
+#include "platform/input_queue.h"
 #include "platform/web.h"
 
 namespace {
@@ -41,26 +42,41 @@ constexpr GLuint kCornerAttribute = 0;
 bool keepDrawingBuffer = false;
 bool downNow[kKeyCount] = {};
 bool pressedSinceQuery[kKeyCount] = {};
+std::deque<Key> keyPresses;
 GLuint vertexStage = 0;
 GLuint rectangleArray = 0;
 GLuint rectangleBuffer = 0;
 
+// The key's meanings (KeyboardEvent.key: the current name and an older browser's, or the letter
+// without and with Shift) for each key of platform.h's list, under the list's names.
+struct KeyNames {
+  const char* names[2];
+};
+namespace key_names {
+constexpr KeyNames Escape = {{"Escape", "Esc"}};
+constexpr KeyNames Control = {{"Control", nullptr}};
+constexpr KeyNames S = {{"s", "S"}};
+constexpr KeyNames Space = {{" ", "Spacebar"}};
+constexpr KeyNames Left = {{"ArrowLeft", "Left"}};
+constexpr KeyNames Right = {{"ArrowRight", "Right"}};
+constexpr KeyNames Home = {{"Home", nullptr}};
+constexpr KeyNames L = {{"l", "L"}};
+constexpr KeyNames Comma = {{",", nullptr}};
+constexpr KeyNames Period = {{".", nullptr}};
+constexpr KeyNames Tab = {{"Tab", nullptr}};
+constexpr KeyNames LeftBracket = {{"[", nullptr}};
+constexpr KeyNames RightBracket = {{"]", nullptr}};
+constexpr KeyNames F = {{"f", "F"}};
+}  // namespace key_names
+#define KYLA_WEB_KEY(name) key_names::name,
+constexpr KeyNames kKeyNames[kKeyCount] = {KYLA_KEYS(KYLA_WEB_KEY)};
+#undef KYLA_WEB_KEY
+
 // The key's meaning (KeyboardEvent.key), as the desktop backends read key codes.
 int keyIndex(const char* key) {
-  struct Name {
-    Key key;
-    const char* names[2];
-  };
-  static const Name names[] = {
-      {Key::Escape, {"Escape", "Esc"}}, {Key::Control, {"Control", nullptr}}, {Key::S, {"s", "S"}},
-      {Key::Space, {" ", "Spacebar"}},  {Key::Left, {"ArrowLeft", "Left"}},   {Key::Right, {"ArrowRight", "Right"}},
-      {Key::Home, {"Home", nullptr}},   {Key::L, {"l", "L"}},                 {Key::Comma, {",", nullptr}},
-      {Key::Period, {".", nullptr}},    {Key::Tab, {"Tab", nullptr}},         {Key::LeftBracket, {"[", nullptr}},
-      {Key::RightBracket, {"]", nullptr}}, {Key::F, {"f", "F"}},
-  };
-  for (const Name& name : names)
-    for (const char* text : name.names)
-      if (text && std::strcmp(text, key) == 0) return static_cast<int>(name.key);
+  for (int index = 0; index < kKeyCount; ++index)
+    for (const char* text : kKeyNames[index].names)
+      if (text && std::strcmp(text, key) == 0) return index;
   return -1;
 }
 
@@ -70,6 +86,7 @@ EM_BOOL onKey(int type, const EmscriptenKeyboardEvent* event, void*) {
   if (index < 0) return EM_FALSE;
   downNow[index] = type == EMSCRIPTEN_EVENT_KEYDOWN;
   if (downNow[index]) pressedSinceQuery[index] = true;
+  if (downNow[index] && !event->repeat) queueInput(keyPresses, static_cast<Key>(index));
   return EM_TRUE;
 }
 
@@ -108,7 +125,9 @@ void setUpRectangle() {
   glVertexAttribPointer(kCornerAttribute, 2, GL_FLOAT, GL_FALSE, 0, nullptr);
 }
 
-EM_JS(void, hideCursor, (const char* canvas), { document.querySelector(UTF8ToString(canvas)).style.cursor = 'none'; });
+EM_JS(void, setCursor, (const char* canvas, const char* cursor), {
+  document.querySelector(UTF8ToString(canvas)).style.cursor = UTF8ToString(cursor);
+});
 
 EM_ASYNC_JS(void, waitForAnimationFrame, (), { await new Promise(resolve => requestAnimationFrame(resolve)); });
 
@@ -155,7 +174,7 @@ bool platformOpenDisplay(const DisplayMode& mode) {
     return false;
   }
   emscripten_webgl_make_context_current(context);
-  hideCursor(kCanvas);
+  platformShowPointer(false);
   emscripten_set_keydown_callback(EMSCRIPTEN_EVENT_TARGET_WINDOW, nullptr, EM_TRUE, onKey);
   emscripten_set_keyup_callback(EMSCRIPTEN_EVENT_TARGET_WINDOW, nullptr, EM_TRUE, onKey);
   setUpRectangle();
@@ -177,8 +196,13 @@ bool platformKeyDown(Key key) {
   return down;
 }
 
+bool platformKeyPress(Key* key) { return takeInput(keyPresses, key); }
+
 // The page's demo takes no mouse input: a click only starts it, which the page itself handles.
 bool platformMouseEvent(MouseEvent*) { return false; }
+
+// The page is full screen in the sense that matters: the pointer over the canvas is hidden.
+void platformShowPointer(bool shown) { setCursor(kCanvas, shown ? "" : "none"); }
 
 // alert() is the browser's modal box: it blocks the page until it is dismissed.
 void platformMessageBox(const char* text) {

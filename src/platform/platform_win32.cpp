@@ -7,7 +7,8 @@
 // has no window procedure of its own. A GL context is created on the window's device context with
 // wglCreateContext and made current. Keys are read with GetAsyncKeyState, which sees keys pressed
 // in any program; in an ordinary window only Ctrl and S are read while another program has the
-// keyboard. The window takes the mouse (SS_NOTIFY: a static window otherwise lets clicks through
+// keyboard. Presses are queued when the loop polls (each frame), from the query's "pressed since
+// the last query" bit, so a press during a slow frame is kept. The window takes the mouse (SS_NOTIFY: a static window otherwise lets clicks through
 // to what lies below it), and holds it from a press of the left button to its release, so that a
 // drag may leave the window. The left button's messages are kept for platformMouseEvent; other
 // messages are taken off the queue and dropped.
@@ -26,7 +27,7 @@
 #include <deque>
 
 #include "platform/gl.h"
-#include "platform/mouse_queue.h"
+#include "platform/input_queue.h"
 
 namespace {
 
@@ -56,8 +57,11 @@ int windowedWidth = 0;
 int windowedHeight = 0;
 const char* windowTitle = "";
 bool displayChanged = false;
+bool pointerShown = true;  // ShowCursor counts its calls: each change is made once
 std::atomic<bool> stopRequested = false;
 std::deque<MouseEvent> mouseEvents;
+std::deque<Key> keyPresses;
+bool keyWasDown[kKeyCount] = {};
 
 // Ctrl+C, Ctrl+Break and closing the console end the run as Escape does.
 BOOL WINAPI requestStop(DWORD) {
@@ -86,24 +90,44 @@ bool isGL43OrLater() {
   return major > 4 || (major == 4 && minor >= 3);
 }
 
-int virtualKey(Key key) {
-  switch (key) {
-    case Key::Escape: return VK_ESCAPE;
-    case Key::Control: return VK_CONTROL;
-    case Key::S: return 'S';
-    case Key::Space: return VK_SPACE;
-    case Key::Left: return VK_LEFT;
-    case Key::Right: return VK_RIGHT;
-    case Key::Home: return VK_HOME;
-    case Key::L: return 'L';
-    case Key::Comma: return VK_OEM_COMMA;
-    case Key::Period: return VK_OEM_PERIOD;
-    case Key::Tab: return VK_TAB;
-    case Key::LeftBracket: return VK_OEM_4;
-    case Key::RightBracket: return VK_OEM_6;
-    case Key::F: return 'F';
+// The virtual key of each key of platform.h's list, under the list's names.
+namespace virtual_key {
+constexpr int Escape = VK_ESCAPE;
+constexpr int Control = VK_CONTROL;
+constexpr int S = 'S';
+constexpr int Space = VK_SPACE;
+constexpr int Left = VK_LEFT;
+constexpr int Right = VK_RIGHT;
+constexpr int Home = VK_HOME;
+constexpr int L = 'L';
+constexpr int Comma = VK_OEM_COMMA;
+constexpr int Period = VK_OEM_PERIOD;
+constexpr int Tab = VK_TAB;
+constexpr int LeftBracket = VK_OEM_4;
+constexpr int RightBracket = VK_OEM_6;
+constexpr int F = 'F';
+}  // namespace virtual_key
+#define KYLA_VIRTUAL_KEY(name) virtual_key::name,
+constexpr int kVirtualKeys[kKeyCount] = {KYLA_KEYS(KYLA_VIRTUAL_KEY)};
+#undef KYLA_VIRTUAL_KEY
+
+// The key query is global. Ctrl+S is meant to be seen while an editor has the keyboard; beside
+// an editor in a window, the other keys count only in the window, or typing would steer it.
+bool keyCounts(Key key) {
+  const bool global = key == Key::Control || key == Key::S;
+  return windowedWidth == 0 || global || GetForegroundWindow() == window;
+}
+
+// Queues the keys that went down since the last look: the query's low bit says a key was pressed
+// since the previous query, so a tap between two looks is seen too.
+void queueKeyPresses() {
+  for (int index = 0; index < kKeyCount; ++index) {
+    const Key key = static_cast<Key>(index);
+    const SHORT state = GetAsyncKeyState(kVirtualKeys[index]);
+    const bool down = (state & 0x8000) != 0;
+    if (keyCounts(key) && ((down && !keyWasDown[index]) || (state & 1))) queueInput(keyPresses, key);
+    keyWasDown[index] = down;
   }
-  return 0;
 }
 
 // An ordinary resizable window whose client area has the asked size, placed by the system.
@@ -151,7 +175,7 @@ bool platformOpenDisplay(const DisplayMode& mode) {
     // The record is only read; the interface takes a non-const pointer.
     ChangeDisplaySettingsA(const_cast<DEVMODEA*>(&mode), CDS_FULLSCREEN);
     displayChanged = true;
-    ShowCursor(FALSE);
+    platformShowPointer(false);
     window = CreateWindowExA(0, kWindowClass, nullptr, WS_POPUP | WS_VISIBLE | SS_NOTIFY, 0, 0,
                              static_cast<int>(mode.dmPelsWidth), static_cast<int>(mode.dmPelsHeight), nullptr,
                              nullptr, nullptr, nullptr);
@@ -191,21 +215,24 @@ void* platformGLProc(const char* name) {
 void platformPollEvent() {
   MSG message;
   if (PeekMessageA(&message, nullptr, 0, 0, PM_REMOVE)) keepMouseMessage(message);
+  queueKeyPresses();
 }
 
 bool platformMouseEvent(MouseEvent* event) {
   MSG message;
   while (PeekMessageA(&message, window, WM_MOUSEFIRST, WM_MOUSELAST, PM_REMOVE)) keepMouseMessage(message);
-  return takeMouseEvent(mouseEvents, event);
+  return takeInput(mouseEvents, event);
+}
+
+bool platformKeyPress(Key* key) {
+  queueKeyPresses();
+  return takeInput(keyPresses, key);
 }
 
 bool platformKeyDown(Key key) {
   if (key == Key::Escape && stopRequested) return true;
-  // The key query is global. Ctrl+S is meant to be seen while an editor has the keyboard; beside
-  // an editor in a window, the other keys count only in the window, or typing would steer it.
-  const bool global = key == Key::Control || key == Key::S;
-  if (windowedWidth > 0 && !global && GetForegroundWindow() != window) return false;
-  return GetAsyncKeyState(virtualKey(key)) != 0;
+  if (!keyCounts(key)) return false;
+  return GetAsyncKeyState(kVirtualKeys[static_cast<int>(key)]) != 0;
 }
 
 void platformUseWindow(int width, int height, const char* title) {
@@ -219,6 +246,12 @@ void platformDrawableSize(int* width, int* height) {
   GetClientRect(window, &client);
   *width = client.right - client.left;
   *height = client.bottom - client.top;
+}
+
+void platformShowPointer(bool shown) {
+  if (windowedWidth > 0 || shown == pointerShown) return;
+  ShowCursor(shown ? TRUE : FALSE);
+  pointerShown = shown;
 }
 
 void platformMessageBox(const char* text) { MessageBoxA(nullptr, text, "", MB_OK); }

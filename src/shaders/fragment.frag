@@ -8,6 +8,9 @@ layout(location = 2) uniform sampler2D uu;
 out vec4 o;
 float time = float(m) / 1000.0;
 const vec2 R = vec2(1920, 1080);
+// The full frame, of which the screen fractions below are taken at any R. Its home is the
+// host's src/frame_size.h (kFullFrameWidth, kFullFrameHeight); a unit test holds the two equal.
+const vec2 FULL_FRAME = vec2(1920, 1080);
 
 struct Material {
   bool reflective;
@@ -21,7 +24,7 @@ struct Material {
 Material activeMaterial;
 
 // Accepted distance per travelled length (half a pixel), also the gradient step.
-const float PIXELR = 0.5 / 1920.0;
+const float PIXELR = 0.5 / FULL_FRAME.x;
 const int STEPS = 60;
 const float FAR = 50.0;
 const float EPSILON = 0.001;
@@ -325,7 +328,7 @@ vec3 render(vec3 o, vec3 d, vec3 rt) {
 void main() {
   vec2 uv = gl_FragCoord.xy / R;
   vec2 v = -1.0 + 2.0 * uv;
-  v.x *= 1920.0 / 1080.0;
+  v.x *= FULL_FRAME.x / FULL_FRAME.y;
 
   // The camera glides over the houses for 60 s, then rests (src/timeline.h: kCameraAtRest).
   vec3 ro = vec3(3.0 * smoothstep(10.0, 30.0, time), 20.0 - 16.0 * smoothstep(0.0, 60.0, time),

@@ -5,6 +5,9 @@ layout(location = 2) uniform sampler2D oo;
 out vec4 i;
 float time = float(m) / 1000.0;
 const vec2 R = vec2(1920, 1080);
+// The full frame, of which the screen fractions below are taken at any R. Its home is the
+// host's src/frame_size.h (kFullFrameWidth, kFullFrameHeight); a unit test holds the two equal.
+const vec2 FULL_FRAME = vec2(1920, 1080);
 
 const float kertoimet[4] = float[4](0.1531, 0.12245, 0.0918, 0.051);
 
@@ -46,7 +49,7 @@ void main() {
   vec2 uv = gl_FragCoord.xy / R;
   // Crossed like the gather kernel, but twice as wide: horizontal taps about 14.2 pixels apart,
   // vertical ones about 1.1 (at 1920x1080; fractions of the screen at any size, as in gather.frag).
-  vec2 s = vec2(2.0 / 1920.0, 8.0 / 1080.0);
+  vec2 s = vec2(2.0, 8.0) / FULL_FRAME;
   // The centre reads the scene image, the rings read the gather image.
   i = 0.1633 * texture(oo, uv) + 0.1633 * texture(oo, uv);
   for (int r = 1; r <= 4; r++) {

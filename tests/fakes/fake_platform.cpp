@@ -3,6 +3,7 @@
 #include "fakes/fake_platform.h"
 
 #include "platform/gl.h"
+#include "platform/input_queue.h"
 
 #include <cstdio>
 #include <cstdlib>
@@ -41,6 +42,7 @@ void APIENTRY GetShaderInfoLog(GLuint, GLsizei capacity, GLsizei*, GLchar* log) 
   count("glGetShaderInfoLog");
   std::strncpy(log, state.compileLog.c_str(), static_cast<std::size_t>(capacity));
 }
+GLuint APIENTRY CreateProgram() { count("glCreateProgram"); return nextHandle++; }
 GLuint APIENTRY CreateShaderProgramv(GLenum, GLsizei, const GLchar* const*) {
   count("glCreateShaderProgramv");
   return nextHandle++;
@@ -48,22 +50,33 @@ GLuint APIENTRY CreateShaderProgramv(GLenum, GLsizei, const GLchar* const*) {
 void APIENTRY GetProgramiv(GLuint, GLenum, GLint* value) { count("glGetProgramiv"); *value = 1; }
 #define KYLA_COUNTED_FAKE(name) constexpr auto name = &Counted<gl::name>::call;
 KYLA_COUNTED_FAKE(ActiveTexture)
+KYLA_COUNTED_FAKE(AttachShader)
+KYLA_COUNTED_FAKE(BindBuffer)
 KYLA_COUNTED_FAKE(BindFramebuffer)
+KYLA_COUNTED_FAKE(BindVertexArray)
 KYLA_COUNTED_FAKE(BlitFramebuffer)
+KYLA_COUNTED_FAKE(BufferData)
 KYLA_COUNTED_FAKE(CompileShader)
 KYLA_COUNTED_FAKE(DebugMessageCallback)
+KYLA_COUNTED_FAKE(DeleteBuffers)
 KYLA_COUNTED_FAKE(DeleteFramebuffers)
 KYLA_COUNTED_FAKE(DeleteProgram)
 KYLA_COUNTED_FAKE(DeleteShader)
+KYLA_COUNTED_FAKE(DeleteVertexArrays)
+KYLA_COUNTED_FAKE(EnableVertexAttribArray)
 KYLA_COUNTED_FAKE(FramebufferTexture2D)
+KYLA_COUNTED_FAKE(GenBuffers)
 KYLA_COUNTED_FAKE(GenerateMipmap)
 KYLA_COUNTED_FAKE(GenFramebuffers)
+KYLA_COUNTED_FAKE(GenVertexArrays)
 KYLA_COUNTED_FAKE(GetProgramInfoLog)
 KYLA_COUNTED_FAKE(IsFramebuffer)
 KYLA_COUNTED_FAKE(IsProgram)
+KYLA_COUNTED_FAKE(LinkProgram)
 KYLA_COUNTED_FAKE(ShaderSource)
 KYLA_COUNTED_FAKE(Uniform1i)
 KYLA_COUNTED_FAKE(UseProgram)
+KYLA_COUNTED_FAKE(VertexAttribPointer)
 #undef KYLA_COUNTED_FAKE
 }  // namespace fake
 
@@ -93,14 +106,14 @@ bool platformKeyDown(Key key) {
   if (key == Key::Escape && state.escapeFromSwap && state.swaps >= state.escapeFromSwap) return true;
   return state.keysDown[static_cast<int>(key)];
 }
-bool platformMouseEvent(MouseEvent* event) {
-  if (state.mouseEvents.empty()) return false;
-  *event = state.mouseEvents.front();
-  state.mouseEvents.pop_front();
-  return true;
-}
+bool platformKeyPress(Key* key) { return takeInput(state.keyPresses, key); }
+bool platformMouseEvent(MouseEvent* event) { return takeInput(state.mouseEvents, event); }
+void platformShowPointer(bool shown) { state.pointerShown = shown; }
 void platformMessageBox(const char* text) { state.messageBoxes.emplace_back(text); }
-void platformSwapBuffers() { ++state.swaps; }
+void platformSwapBuffers() {
+  if (state.duringSwap) state.duringSwap();
+  ++state.swaps;
+}
 std::uint32_t platformMilliseconds() { return state.milliseconds; }
 void platformSleep(std::uint32_t milliseconds) {
   state.sleeps.push_back(milliseconds);

@@ -20,11 +20,15 @@ void resetFakeSoundDecode() {
   state.rate = 1000;
   state.failure.clear();
   state.held = false;
+  state.stopped = false;
 }
 
 bool decodeSoundFile(const char*, const DecodedSampleSink& take, std::string& reason) {
   while (state.held) {
-    if (!take(nullptr, 0, 0, 0)) return true;
+    if (!take(nullptr, 0, 0, 0)) {
+      state.stopped = true;
+      return true;
+    }
     std::this_thread::sleep_for(std::chrono::milliseconds(1));
   }
   if (!state.failure.empty()) {

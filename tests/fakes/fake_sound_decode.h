@@ -12,6 +12,7 @@ struct FakeSoundDecode {
   int rate = 1000;
   std::string failure;             // when set, the decoding fails with this reason
   std::atomic<bool> held = false;  // while set, the decoder waits (asking whether to go on)
+  std::atomic<bool> stopped = false;  // the decoder was told to stop while it waited
 };
 
 FakeSoundDecode& fakeSoundDecode();

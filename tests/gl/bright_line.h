@@ -8,13 +8,13 @@
 #include "pipeline.h"
 
 inline GLuint brightLineImage(bool column, int at) {
-  std::vector<float> texels(static_cast<std::size_t>(kWidth) * kHeight * 4, 0.0f);
-  for (int y = 0; y < kHeight; ++y) {
-    for (int x = 0; x < kWidth; ++x) {
-      const std::size_t texel = (static_cast<std::size_t>(y) * kWidth + x) * 4;
+  std::vector<float> texels(static_cast<std::size_t>(kFullFrameWidth) * kFullFrameHeight * 4, 0.0f);
+  for (int y = 0; y < kFullFrameHeight; ++y) {
+    for (int x = 0; x < kFullFrameWidth; ++x) {
+      const std::size_t texel = (static_cast<std::size_t>(y) * kFullFrameWidth + x) * 4;
       texels[texel + 3] = 1.0f;
       if ((column ? x : y) == at) texels[texel] = texels[texel + 1] = texels[texel + 2] = 1.0f;
     }
   }
-  return makeTexture(kWidth, kHeight, texels);
+  return makeTexture(kFullFrameWidth, kFullFrameHeight, texels);
 }

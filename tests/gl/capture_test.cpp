@@ -1,4 +1,4 @@
-// kyla-capture: its frame schedule, the read-back, and the program itself run as a user runs it.
+// kyla-capture: the read-back, and the program itself run as a user runs it.
 // Full frames cost seconds on llvmpipe, so every capture here renders two or three frames.
 #include <gtest/gtest.h>
 #include <png.h>
@@ -113,81 +113,31 @@ Image loadPng(const std::string& path) {
 
 }  // namespace
 
-// Times given in decimal seconds land on exactly the frames they name, where floating point
-// would slip (0.1 * 30 is 3.0000000000000004).
-TEST(CaptureSchedule, SpansAndFrameTimesAreExact) {
-  struct Case {
-    std::int64_t fromUs, toUs;
-    int fps;
-    std::int64_t first, count;
-  };
-  const Case cases[] = {
-      {100000, 200000, 30, 3, 3},      // frames 3, 4, 5: 0.1 <= n/30 < 0.2
-      {0, 1000000, 60, 0, 60},         // the end is not included
-      {1000000, 2000000, 2, 2, 2},
-      {100000, 200000, 2, 1, 0},       // no frame between
-      {59990000, 60000000, 60, 3600, 0},
-  };
-  for (const Case& c : cases) {
-    const FrameSpan span = framesBetween(c.fromUs, c.toUs, c.fps);
-    EXPECT_EQ(span.first, c.first) << c.fromUs << " at " << c.fps;
-    EXPECT_EQ(span.count, c.count) << c.fromUs << ".." << c.toUs << " at " << c.fps;
-  }
-  EXPECT_EQ(captureFrameMs(1, 60), 16);
-  EXPECT_EQ(captureFrameMs(2, 30), 66);
-  EXPECT_EQ(captureFrameMs(3, 30), 100);
-  EXPECT_EQ(captureFrameMs(3600, 60), 60000);
-  EXPECT_EQ(frameShownAt(7000000, 60), 420);
-  EXPECT_EQ(frameShownAt(33333, 30), 0);
-  EXPECT_EQ(warmupFrame(2, 1), 1);
-  EXPECT_EQ(warmupFrame(2, 5), 0);  // nothing before the start: frame 0 again
-}
-
-// Parts follow each other without a gap or an overlap and together are the span.
-TEST(CaptureSchedule, PartsTileTheSpan) {
-  EXPECT_EQ(partOf({40, 3}, 2, 2).first, 41);
-  EXPECT_EQ(partOf({40, 3}, 2, 2).count, 2);
-  EXPECT_EQ(partOf({0, 10}, 3, 3).first, 6);
-  EXPECT_EQ(partOf({0, 10}, 3, 3).count, 4);
-  for (const FrameSpan span : {FrameSpan{0, 3600}, FrameSpan{7, 5}, FrameSpan{100, 1}})
-    for (int parts = 1; parts <= std::min<std::int64_t>(span.count, 7); ++parts) {
-      std::int64_t next = span.first;
-      for (int part = 1; part <= parts; ++part) {
-        const FrameSpan slice = partOf(span, part, parts);
-        EXPECT_EQ(slice.first, next) << part << "/" << parts;
-        EXPECT_GE(slice.count, span.count / parts) << part << "/" << parts;
-        EXPECT_LE(slice.count, span.count / parts + 1) << part << "/" << parts;
-        next = slice.first + slice.count;
-      }
-      EXPECT_EQ(next, span.first + span.count) << parts << " parts of " << span.first << "+" << span.count;
-    }
-}
-
 // GL reads rows bottom-up; the image's first row must be the top of the screen, and survive a
 // PNG round trip unchanged.
 TEST(CaptureReadBack, RowsComeOutTopDownAndThroughPng) {
   ensureHeadlessContext();
   gl::BindFramebuffer(GL_FRAMEBUFFER, 0);
-  glViewport(0, 0, kWidth, kHeight);
+  glViewport(0, 0, kFullFrameWidth, kFullFrameHeight);
   glClearColor(0, 0, 0, 1);
   glClear(GL_COLOR_BUFFER_BIT);
   glEnable(GL_SCISSOR_TEST);
-  glScissor(0, 0, kWidth, 2);  // the two bottom rows of the screen
+  glScissor(0, 0, kFullFrameWidth, 2);  // the two bottom rows of the screen
   glClearColor(1, 0, 0, 1);
   glClear(GL_COLOR_BUFFER_BIT);
-  glScissor(5, kHeight - 1, 1, 1);  // one pixel in the top row
+  glScissor(5, kFullFrameHeight - 1, 1, 1);  // one pixel in the top row
   glClearColor(0, 1, 0, 1);
   glClear(GL_COLOR_BUFFER_BIT);
   glDisable(GL_SCISSOR_TEST);
 
   const Image frame = readFrame(Pipeline{});  // the window, at the default size
-  ASSERT_EQ(frame.width, kWidth);
-  ASSERT_EQ(frame.height, kHeight);
+  ASSERT_EQ(frame.width, kFullFrameWidth);
+  ASSERT_EQ(frame.height, kFullFrameHeight);
   EXPECT_EQ(frame.pixel(5, 0)[1], 255);
   EXPECT_EQ(frame.pixel(6, 0)[1], 0);
-  EXPECT_EQ(frame.pixel(100, kHeight - 1)[0], 255);
-  EXPECT_EQ(frame.pixel(100, kHeight - 2)[0], 255);
-  EXPECT_EQ(frame.pixel(100, kHeight - 3)[0], 0);
+  EXPECT_EQ(frame.pixel(100, kFullFrameHeight - 1)[0], 255);
+  EXPECT_EQ(frame.pixel(100, kFullFrameHeight - 2)[0], 255);
+  EXPECT_EQ(frame.pixel(100, kFullFrameHeight - 3)[0], 0);
 
   const std::string dir = makeTempDir();
   ASSERT_TRUE(writePng(dir + "/frame.png", frame));
@@ -214,8 +164,8 @@ TEST(CaptureProgram, FramesEqualTheDemoPipelinesPixelForPixel) {
       std::snprintf(name, sizeof name, "/frames/%06d.png", n);
       const Image captured = loadPng(dir + name);
       const Image demo = readFrame(pipeline);
-      ASSERT_EQ(captured.width, kWidth);
-      ASSERT_EQ(captured.height, kHeight);
+      ASSERT_EQ(captured.width, kFullFrameWidth);
+      ASSERT_EQ(captured.height, kFullFrameHeight);
       EXPECT_TRUE(captured.rgb == demo.rgb) << "frame " << n << " differs from the demo's";
     }
     presentFrame(pipeline);
@@ -253,7 +203,7 @@ TEST(CaptureProgram, FramesOfAnotherSizeAreTheSamePicture) {
   const Image small = readFrame(pipeline);
   EXPECT_TRUE(captured.rgb == small.rgb) << "the capture's 960x540 frame differs from the pipeline's";
 
-  resizePipeline(pipeline, shaderSources, {});
+  resizePipelineEmpty(pipeline, shaderSources, {});
   drawFrame(pipeline, [] { return 30000; });
   const Image large = downscale(readFrame(pipeline), 2);
   releasePipeline(pipeline);
@@ -329,7 +279,7 @@ TEST(CaptureProgram, InterruptKeepsTheWrittenFrames) {
     char name[32];
     std::snprintf(name, sizeof name, "/frames/%06d.png", n);
     if (!std::ifstream(dir + name)) break;
-    EXPECT_EQ(loadPng(dir + name).width, kWidth) << name;
+    EXPECT_EQ(loadPng(dir + name).width, kFullFrameWidth) << name;
     ++written;
   }
   EXPECT_GE(written, 1);
@@ -584,7 +534,7 @@ TEST(CaptureProgram, OutputFaultsLeaveNoUnfinishedVideo) {
     GTEST_SKIP() << "no /dev/full: the full-disk cases did not run";
   }
   EXPECT_TRUE(stat("/dev/full", &full) == 0 && S_ISCHR(full.st_mode)) << "/dev/full was removed or replaced";
-  EXPECT_EQ(loadPng(dir + "/frames/000000.png").width, kWidth) << "the frame written before the fault stays";
+  EXPECT_EQ(loadPng(dir + "/frames/000000.png").width, kFullFrameWidth) << "the frame written before the fault stays";
 }
 
 TEST(CaptureProgram, HelpExplainsEveryOption) {
@@ -593,7 +543,7 @@ TEST(CaptureProgram, HelpExplainsEveryOption) {
   ASSERT_EQ(std::system(("'" + kCapture + "' --help > '" + out + "'").c_str()), 0);
   const std::string help = fileBytes(out);
   for (const char* option : {"--png", "--still", "--sheet", "--mp4", "--join", "--part", "--from", "--to", "--at", "--fps", "--warmup",
-                             "--soundtrack", "--shaders", "Examples", "kyla-capture --still"})
+                             "--size", "--soundtrack", "--shaders", "Examples", "kyla-capture --still"})
     EXPECT_NE(help.find(option), std::string::npos) << option;
 }
 

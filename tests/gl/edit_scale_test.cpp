@@ -41,7 +41,6 @@ class EditScaleTest : public ::testing::Test {
     fakeMedia().position = kLitSeconds;
   }
   void TearDown() override {
-    headlessSetKeyDown(Key::LeftBracket, false);
     releasePipeline(pipeline);
   }
   // The frame in the pipeline's own frame, before it is scaled into the window.
@@ -58,14 +57,14 @@ class EditScaleTest : public ::testing::Test {
 TEST_F(EditScaleTest, AQuarterScaleFrameIsThePipelinesFrameOfThatSize) {
   setUpPipeline(pipeline, shaderSources, startingFrameSize({false, 3}));
   EditView view;
-  setUpEditView(view, pipeline, true, {false, 3}, &player);
+  setUpEditView(view, pipeline, {false, 3}, player);
   ASSERT_EQ(pipeline.size, (FrameSize{480, 270}));
   const std::vector<std::uint8_t> edited = drawLiveFrame(view);
 
   Pipeline sized;
   setUpPipeline(sized, shaderSources, {480, 270});
   drawIntoOwnFrame(sized);
-  drawFrameAtPlayerPosition(sized, player);
+  drawFrameAt(sized, playerTime(player));
   const std::vector<std::uint8_t> expected = readOwnFrame(sized);
   releasePipeline(sized);
   EXPECT_GT(meanLevel(expected), 4.0) << "the moment should be lit";
@@ -77,13 +76,11 @@ TEST_F(EditScaleTest, AQuarterScaleFrameIsThePipelinesFrameOfThatSize) {
 TEST_F(EditScaleTest, AStepChangeCarriesTheTargetsOver) {
   setUpPipeline(pipeline, shaderSources, startingFrameSize({false, 3}));
   EditView view;
-  setUpEditView(view, pipeline, true, {false, 3}, &player);
+  setUpEditView(view, pipeline, {false, 3}, player);
   for (int frame = 0; frame < 6; ++frame) drawLiveFrame(view);
   const double before = meanLevel(drawLiveFrame(view));
 
-  headlessSetKeyDown(Key::LeftBracket, true);
-  applyScaleKeys(view.scale, pipeline, player);
-  headlessSetKeyDown(Key::LeftBracket, false);
+  applyScaleKeys(view.scale, pipeline, player, {{Key::LeftBracket}, {}});
   ASSERT_EQ(pipeline.size, (FrameSize{320, 180}));
   const double carried = meanLevel(drawLiveFrame(view));
 
@@ -104,7 +101,7 @@ TEST_F(EditScaleTest, ASavedFileBuildsAtTheRunningSizeAndKeepsItAcrossAStep) {
                               "\nvoid main() { o = vec4(gl_FragCoord.xy / R, 0.0, 1.0); }\n");
   setUpPipeline(pipeline, shaderSources, startingFrameSize({false, 3}));
   EditView view;
-  setUpEditView(view, pipeline, true, {false, 3}, &player);
+  setUpEditView(view, pipeline, {false, 3}, player);
   reloadShaderFile(kPostSource, pipeline.programs[kPostSource], pipeline.size);
   ASSERT_EQ(shaderError(), "");
   const auto redAtRightEdge = [&] {
@@ -113,8 +110,7 @@ TEST_F(EditScaleTest, ASavedFileBuildsAtTheRunningSizeAndKeepsItAcrossAStep) {
   };
   EXPECT_GE(redAtRightEdge(), 253) << "at 1/4";
 
-  headlessSetKeyDown(Key::LeftBracket, true);
-  applyScaleKeys(view.scale, pipeline, player);
+  applyScaleKeys(view.scale, pipeline, player, {{Key::LeftBracket}, {}});
   ASSERT_EQ(pipeline.size, (FrameSize{320, 180}));
   EXPECT_GE(redAtRightEdge(), 253) << "at 1/6";
 }

@@ -17,6 +17,7 @@
 
 #include "demo.h"
 #include "fakes/fake_media.h"
+#include "frame_driver.h"
 #include "frame_time.h"
 #include "gl/gl_test_support.h"
 #include "platform/headless.h"
@@ -137,7 +138,7 @@ TEST_F(FrameLoop, PassesReadTheScheduledTargetsAndShareOneMsForBothParities) {
   for (int frame = 0; frame < 2; ++frame) {
     const int k = pipeline.parity;
     ASSERT_EQ(k, frame % 2);
-    const int ms = frameMilliseconds(drawAndPresentFrame(pipeline, player));
+    const int ms = frameMilliseconds(drawFrameAt(pipeline, playerTime(player)));
     EXPECT_EQ(ms, msOf[frame]);
     const int previousMs = frame == 0 ? 0 : msOf[frame - 1];
 
@@ -253,7 +254,7 @@ TEST_F(FrameLoop, ResizeRemakesEverythingAtTheNewSize) {
   unsized.replace(unsized.find(kFrameSizeLine), sizeof kFrameSizeLine - 1, "const vec2 R = vec2(1920.0, 1080.0);");
   const std::size_t boxesBefore = messageBoxes().size();
   const char* const texts[3] = {sources[0].c_str(), unsized.c_str(), sources[2].c_str()};
-  resizePipeline(pipeline, texts, {256, 144});
+  resizePipelineEmpty(pipeline, texts, {256, 144});
   ASSERT_EQ(messageBoxes().size(), boxesBefore + 1);
   EXPECT_NE(messageBoxes().back().find(kFrameSizeLine), std::string::npos) << messageBoxes().back();
 

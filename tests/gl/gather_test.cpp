@@ -101,8 +101,8 @@ TEST(GatherPass, ABrightLineSpreadsByTheCrossedStepLengths) {
     float step;
   };
   const Case cases[] = {
-      {true, {920, 540, 81, 1}, 40, 4.0f * kWidth / kHeight},
-      {false, {960, 530, 1, 21}, 10, 2.0f * kHeight / kWidth},
+      {true, {920, 540, 81, 1}, 40, 4.0f * kFullFrameWidth / kFullFrameHeight},
+      {false, {960, 530, 1, 21}, 10, 2.0f * kFullFrameHeight / kFullFrameWidth},
   };
   const float armWeight = 2 * (kRingWeights[0] + kRingWeights[1] + kRingWeights[2] + kRingWeights[3]);
   for (const Case& c : cases) {

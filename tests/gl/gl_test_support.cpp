@@ -69,8 +69,8 @@ std::vector<float> renderRegion(GLuint program, int ms, GLuint unit1, GLuint uni
     glGenTextures(1, &target);
     glBindTexture(GL_TEXTURE_2D, target);
     glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MIN_FILTER, GL_NEAREST);
-    glTexImage2D(GL_TEXTURE_2D, 0, static_cast<GLint>(targetFormat == GL_RGBA8 ? GL_RGBA8 : GL_RGBA32F), kWidth,
-                 kHeight, 0, GL_RGBA, GL_FLOAT, nullptr);
+    glTexImage2D(GL_TEXTURE_2D, 0, static_cast<GLint>(targetFormat == GL_RGBA8 ? GL_RGBA8 : GL_RGBA32F), kFullFrameWidth,
+                 kFullFrameHeight, 0, GL_RGBA, GL_FLOAT, nullptr);
     gl::GenFramebuffers(1, &framebuffer);
     gl::BindFramebuffer(GL_FRAMEBUFFER, framebuffer);
     gl::FramebufferTexture2D(GL_FRAMEBUFFER, GL_COLOR_ATTACHMENT0, GL_TEXTURE_2D, target, 0);
@@ -82,7 +82,7 @@ std::vector<float> renderRegion(GLuint program, int ms, GLuint unit1, GLuint uni
   }
   gl::ActiveTexture(GL_TEXTURE0);
   gl::BindFramebuffer(GL_FRAMEBUFFER, framebuffer);
-  glViewport(0, 0, kWidth, kHeight);
+  glViewport(0, 0, kFullFrameWidth, kFullFrameHeight);
   glEnable(GL_SCISSOR_TEST);
   glScissor(region.x, region.y, region.width, region.height);
   gl::UseProgram(program);

@@ -107,8 +107,8 @@ TEST(PostPass, GlowRingsReadTheGatherImageAtTheCrossedStepLengths) {
     float step;
   };
   const Case cases[] = {
-      {true, 1500, {1430, 540, 71, 1}, 8.0f * kWidth / kHeight},
-      {false, 900, {960, 890, 1, 11}, 2.0f * kHeight / kWidth},
+      {true, 1500, {1430, 540, 71, 1}, 8.0f * kFullFrameWidth / kFullFrameHeight},
+      {false, 900, {960, 890, 1, 11}, 2.0f * kFullFrameHeight / kFullFrameWidth},
   };
   const float unlit = shownColour(0) + 0.0025f;
   for (const Case& c : cases) {
@@ -193,19 +193,19 @@ TEST(PostPass, AberrationSmearOfABrightDotWidensFrom40To60Seconds) {
   constexpr int dotX = 960;
   constexpr int dotY = 864;  // u = (0, 0.6)
   constexpr int radius = 4;
-  std::vector<float> texels(static_cast<std::size_t>(kWidth) * kHeight * 4, 0.0f);
+  std::vector<float> texels(static_cast<std::size_t>(kFullFrameWidth) * kFullFrameHeight * 4, 0.0f);
   for (int y = dotY - radius; y <= dotY + radius; ++y) {
     for (int x = dotX - radius; x <= dotX + radius; ++x) {
       if ((x - dotX) * (x - dotX) + (y - dotY) * (y - dotY) > radius * radius) continue;
-      const std::size_t texel = (static_cast<std::size_t>(y) * kWidth + x) * 4;
+      const std::size_t texel = (static_cast<std::size_t>(y) * kFullFrameWidth + x) * 4;
       std::fill_n(texels.begin() + static_cast<std::ptrdiff_t>(texel), 4, 1.0f);
     }
   }
-  const GLuint gather = makeTexture(kWidth, kHeight, texels);
+  const GLuint gather = makeTexture(kFullFrameWidth, kFullFrameHeight, texels);
 
   // How far above the dot's centre each channel still shows at least half a sample of the dot.
   const auto smearLengths = [&](int ms) {
-    const Region column = {dotX, dotY, 1, kHeight - dotY};
+    const Region column = {dotX, dotY, 1, kFullFrameHeight - dotY};
     const auto pixels = renderRegion(caProgram(), ms, gather, 0, column);
     std::array<int, 3> lengths = {};
     for (int row = 0; row < column.height; ++row) {

@@ -10,7 +10,7 @@
 #include <string>
 #include <vector>
 
-#include "demo.h"
+#include "frame_driver.h"
 #include "fakes/fake_media.h"
 #include "frame_schedule.h"
 #include "frame_time.h"
@@ -137,16 +137,14 @@ TEST_F(SoundTextures, TheRowsAtATimeAreTheSameInACaptureItsPartsAndTheEditorsLoo
   const std::int32_t ms = captureFrameMs(kFrame, kFps);
   const std::uint64_t expected = hashMusicRow(musicRowAt(*music, ms));
 
-  // A capture from the start: every frame up to this one.
-  std::uint64_t whole = 0;
-  for (std::int64_t frame = 0; frame <= kFrame; ++frame) whole = drawAt(captureFrameMs(frame, kFps));
-  EXPECT_EQ(whole, expected);
+  // A capture from the start, as the frame driver draws it: every frame up to this one.
+  for (std::int64_t frame = 0; frame <= kFrame; ++frame) drawFrameAt(pipeline, frameAtRate(frame, kFps));
+  EXPECT_EQ(hashMusicRow(probeRow()), expected);
 
   // A part that starts here, after its warm-up frames, on fresh targets.
   resetTargets(pipeline);
-  std::uint64_t part = 0;
-  for (std::int64_t frame : framesLeadingTo(kFrame, 8)) part = drawAt(captureFrameMs(frame, kFps));
-  EXPECT_EQ(part, expected);
+  for (std::int64_t frame : framesLeadingTo(kFrame, 8)) drawFrameAt(pipeline, frameAtRate(frame, kFps));
+  EXPECT_EQ(hashMusicRow(probeRow()), expected);
 
   // kyla-edit's loop: the player at a later position, then sought back to this frame's time.
   SoundtrackPlayer player;
@@ -154,10 +152,8 @@ TEST_F(SoundTextures, TheRowsAtATimeAreTheSameInACaptureItsPartsAndTheEditorsLoo
   ASSERT_EQ(player.open("probe.wav"), kMediaOk);
   fakeMedia().positionScript.assign({2.75, static_cast<double>(ms) / 1000});
   player.play();
-  drawFrameAtPlayerPosition(pipeline, player);
-  presentFrame(pipeline);
-  EXPECT_EQ(frameMilliseconds(drawFrameAtPlayerPosition(pipeline, player)), ms);
-  presentFrame(pipeline);
+  drawFrameAt(pipeline, playerTime(player));
+  EXPECT_EQ(frameMilliseconds(drawFrameAt(pipeline, playerTime(player))), ms);
   EXPECT_EQ(hashMusicRow(probeRow()), expected);
   player.release();
 }

@@ -1,5 +1,5 @@
-// The waveform of a real file, decoded by the platform's decoder (GStreamer here), off the
-// calling thread: 1 s of silence, then 1 s of a full-scale 1 kHz tone.
+// The waveform of a real file, decoded by the platform's decoder (GStreamer here): 1 s of silence,
+// then 1 s of a full-scale 1 kHz tone.
 #include <gtest/gtest.h>
 #include <stdlib.h>
 

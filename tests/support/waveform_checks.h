@@ -16,13 +16,11 @@ inline bool waitWhileComputing(const Waveform& waveform) {
   return waveform.state != WaveformState::Computing;
 }
 
-// The waveform is ready, was computed on another thread than this one, and at the widths of a
-// small, a middling and a full-screen strip is flat (0) in the first half of the columns and
-// at least `full` in the second.
+// The waveform is ready, and at the widths of a small, a middling and a full-screen strip is
+// flat (0) in the first half of the columns and at least `full` in the second.
 inline void expectFlatThenFull(const Waveform& waveform, float full) {
   ASSERT_TRUE(waitWhileComputing(waveform));
   ASSERT_EQ(waveform.state, WaveformState::Ready);
-  EXPECT_NE(waveform.computedOn, std::this_thread::get_id());
   for (int columns : {640, 960, 1920}) {
     SCOPED_TRACE(columns);
     const std::vector<float> peaks = waveformColumns(waveform, columns);

@@ -15,16 +15,6 @@ soundtrack=$(readlink -f "$4")
 edit_session edit-scale "$source_dir" "$soundtrack"
 
 start_edit "$kyla_edit" --window 960x540 --scale 1/4
-# wait_line LINE [COUNT [SECONDS]]: until standard output holds LINE COUNT times (default once).
-wait_line() {
-  local line=$1 count=${2:-1} deadline=$((SECONDS + ${3:-60}))
-  until [ "$(grep -cF -- "$line" stdout)" -ge "$count" ]; do
-    kill -0 "$edit_pid" 2>/dev/null || fail "kyla-edit ended while waiting for '$line'"
-    [ $SECONDS -lt $deadline ] || fail "no '$line' on standard output"
-    sleep 0.2
-  done
-  echo "seen: $line"
-}
 # A press is told from a hold by a frame between them seeing the key up, so each key waits until
 # the window has shown two new frames (the picture plays, so each frame changes it): the one whose
 # turn acted on the previous key, then one more. After a scale change the first frame compiles

@@ -2,36 +2,30 @@
 #
 # edit_session NAME SOURCE_DIR SOUNDTRACK: a scratch copy of the shader tree (src/shaders/) with
 #   the soundtrack in its build/, which becomes the working directory; sets scratch, and the EXIT
-#   trap that stops kyla-edit by its PID and removes the tree. fail says NAME: FAILED and shows
-#   kyla-edit's output.
+#   trap that stops kyla-edit by its PID and removes the tree (session.sh's end_session). fail
+#   says NAME: FAILED and shows kyla-edit's output.
 # start_edit KYLA_EDIT ARGS...: starts it there (output to stdout and stderr) and sets edit_pid and
 #   window once its window is there.
 # save_shader FILE TEXT: saves a shader of the scratch tree as editors do, through a temporary
 #   file renamed over it.
 # wait_for WHAT SIZE RULE...: waits until a screenshot of the window passes window_check.py.
+# wait_line LINE [COUNT [SECONDS]]: waits until kyla-edit's standard output holds LINE COUNT times
+#   (default once), at most SECONDS (default 60).
 . "$(dirname "${BASH_SOURCE[0]}")/end-with-escape.sh"
+. "$(dirname "${BASH_SOURCE[0]}")/session.sh"
+# The scripts know kyla-edit's process as edit_pid; session.sh's run_pid is the same variable.
+declare -n run_pid=edit_pid
 
 edit_session() {
-  session_name=$1 check=$2/tests/system/window_check.py
+  test_name=$1 program_name=kyla-edit check=$2/tests/system/window_check.py
   scratch=$(mktemp -d)
+  run_dir=$scratch/build
   edit_pid=""
   trap end_session EXIT
   mkdir -p "$scratch/src" "$scratch/build"
   cp -r "$2/src/shaders" "$scratch/src/"
   ln -s "$3" "$scratch/build/brimvale-tarnel.wav"
   cd "$scratch/build" || exit 1
-}
-
-end_session() {
-  [ -n "$edit_pid" ] && kill "$edit_pid" 2>/dev/null && wait "$edit_pid" 2>/dev/null
-  xdotool keyup Escape keyup Tab keyup shift mouseup 1 2>/dev/null
-  rm -rf "$scratch"
-}
-
-fail() {
-  echo "$session_name: FAILED: $*"
-  for f in stdout stderr; do [ -s "$scratch/build/$f" ] && { echo "--- kyla-edit $f:"; cat "$scratch/build/$f"; }; done
-  exit 1
 }
 
 start_edit() {
@@ -65,4 +59,14 @@ wait_for() {
     sleep 0.5
   done
   fail "no $what within 180 s: $report"
+}
+
+wait_line() {
+  local line=$1 count=${2:-1} deadline=$((SECONDS + ${3:-60}))
+  until [ "$(grep -cF -- "$line" stdout)" -ge "$count" ]; do
+    kill -0 "$edit_pid" 2>/dev/null || fail "kyla-edit ended while waiting for '$line'"
+    [ $SECONDS -lt $deadline ] || fail "no '$line' on standard output"
+    sleep 0.2
+  done
+  echo "seen: $line"
 }

@@ -7,25 +7,27 @@
 #   1. paused with Space, a click on the strip at x = 600 puts the overlay's position at 37.5 s,
 #      within a frame (1/60 s);
 #   2. the strip shows the waveform (some of it louder than silence) and each of the timeline's
-#      marks as a line in its column, and in none beside it;
+#      marks (as TIMELINE_MARKS prints them) as a line in its column, and in none beside it;
 #   3. a Shift+Alt-drag from x = 240 to x = 480 sets the loop that the overlay reports, 15 s to
 #      30 s, shaded on the strip; a Shift-drag without Alt sets it from beat to beat of the music's
 #      grid (the generated soundtrack's 105 beats a minute, which the overlay names);
 #   4. Tab hides the overlay and the strip: the frame above the strip is then the same pixels as
 #      with them on;
 #   5. Escape ends it with status 0.
-# usage: edit-strip.sh KYLA_EDIT SOURCE_DIR SOUNDTRACK
+# usage: edit-strip.sh KYLA_EDIT SOURCE_DIR SOUNDTRACK TIMELINE_MARKS
 set -u
-[ $# -eq 3 ] || { echo "usage: edit-strip.sh KYLA_EDIT SOURCE_DIR SOUNDTRACK" >&2; exit 2; }
+[ $# -eq 4 ] || { echo "usage: edit-strip.sh KYLA_EDIT SOURCE_DIR SOUNDTRACK TIMELINE_MARKS" >&2; exit 2; }
 here=$(dirname "$(readlink -f "$0")")
 . "$here/edit-session.sh"
 . "$here/overlay-wait.sh"
 kyla_edit=$(readlink -f "$1")
+# The marks' columns: t / 60 s * 960, the last column for the end.
+marks_at=$("$4" | awk '$1 <= 60 { c = int($1 * 960 / 60); print (c > 959 ? 959 : c) }')
+[ "$(wc -w <<< "$marks_at")" -ge 2 ] || { echo "edit-strip: no timeline marks from $4" >&2; exit 1; }
 edit_session edit-strip "$(readlink -f "$2")" "$(readlink -f "$3")"
 start_edit "$kyla_edit" --window 960x540
 
 waveform=59bff2 mark=ffa633 loop=293880
-marks_at="0 224 640 800 928 959"  # 0, 14, 40, 50, 58 and 60 s
 
 # The overlay's text (pale yellow) is the sign that frames are shown, and so that the shader
 # folder is watched.

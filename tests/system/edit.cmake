@@ -44,10 +44,14 @@ if(TARGET kyla-edit)
   set_tests_properties(edit_live_reload PROPERTIES LABELS system TIMEOUT 600)
 
   # The timeline strip under a private Xvfb: the waveform and the marks, a click that seeks, a
-  # Shift-drag that sets the loop (on the beats without Alt), and the frame above the strip untouched by it.
+  # Shift-drag that sets the loop (on the beats without Alt), and the frame above the strip
+  # untouched by it. The marks are looked for where the timeline's table puts them.
+  add_executable(timeline-marks ${CMAKE_CURRENT_SOURCE_DIR}/timeline_marks.cpp)
+  target_include_directories(timeline-marks PRIVATE ${PROJECT_SOURCE_DIR}/src)
+  target_link_libraries(timeline-marks PRIVATE kyla_warnings)
   add_test(NAME edit_timeline_strip
            COMMAND ${KYLA_WITH_XVFB} ${CMAKE_CURRENT_SOURCE_DIR}/edit-strip.sh $<TARGET_FILE:kyla-edit>
-                   ${PROJECT_SOURCE_DIR} ${PROJECT_BINARY_DIR}/brimvale-tarnel.wav)
+                   ${PROJECT_SOURCE_DIR} ${PROJECT_BINARY_DIR}/brimvale-tarnel.wav $<TARGET_FILE:timeline-marks>)
   set_tests_properties(edit_timeline_strip PROPERTIES LABELS system TIMEOUT 600)
 
   # The render scale under Xvfb: a scaled frame with a sharp overlay, [ and ], and F's full-size

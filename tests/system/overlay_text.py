@@ -5,7 +5,7 @@ usage: overlay_text.py SHOT.xwd
 
 Prints the overlay's lines as its font draws them (small letters as capitals), and exits 1 when
 the shot shows no overlay. The glyphs are read from the editor's own font table
-(tools/edit/overlay_font.cpp) in the source tree this script belongs to. The text is found by its
+(src/overlay_font.cpp) in the source tree this script belongs to. The text is found by its
 pale yellow pixels, so the shot may hold more than the window's drawing (a frame, a title bar).
 """
 import os
@@ -16,7 +16,7 @@ here = os.path.dirname(os.path.abspath(__file__))
 sys.path.insert(0, os.path.join(here, "..", "windows"))
 from frame_check import read_xwd  # noqa: E402
 
-FONT_SOURCE = os.path.join(here, "..", "..", "tools", "edit", "overlay_font.cpp")
+FONT_SOURCE = os.path.join(here, "..", "..", "src", "overlay_font.cpp")
 SCALE = 2  # window pixels per font pixel
 ADVANCE = 6 * SCALE
 LINE_HEIGHT = 10 * SCALE

@@ -43,7 +43,7 @@ TEST(EditView, OverlayShowsPositionTimingStateLoopAndError) {
 // progress, then its time.
 TEST(EditView, OverlayShowsTheScaleOrTheFullSizeStill) {
   EditScale scale;
-  scale.step = 3;
+  scale.control.step = 3;
   const std::string live = scaleOverlayLine(scale, {480, 270});
   EXPECT_EQ(live, "scale 1/4  480x270  ([ ] scale, F full size when paused)");
   EXPECT_EQ(overlayText(1, 20, true, Transport{}, "e", live),

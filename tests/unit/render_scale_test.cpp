@@ -64,3 +64,21 @@ TEST(RenderScale, AutoPicksTheLargestStepWithinAThirtiethOfASecond) {
   for (const auto& c : cases)
     EXPECT_EQ(scaleName(autoScaleStep(c.smallFrameMs, kSmallestScaleStep)), c.expected) << c.smallFrameMs;
 }
+
+// The list that help texts and messages show names every choice the parser takes, each once.
+TEST(RenderScale, TheChoiceListNamesEveryChoiceOnce) {
+  const std::string list = scaleChoiceList("|");
+  int steps = 0;
+  std::size_t from = 0;
+  for (std::size_t bar = 0; bar != std::string::npos; from = bar + 1) {
+    bar = list.find('|', from);
+    const std::string name = list.substr(from, bar == std::string::npos ? std::string::npos : bar - from);
+    ScaleChoice choice;
+    ASSERT_TRUE(parseScaleChoice(name, choice)) << name;
+    if (!choice.automatic) {
+      EXPECT_EQ(choice.step, steps++) << name;
+    }
+  }
+  EXPECT_EQ(steps, kScaleSteps);
+  EXPECT_EQ(scaleChoiceList(", ").substr(0, 8), "1, 1/2, ");
+}

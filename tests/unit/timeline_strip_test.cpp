@@ -6,9 +6,11 @@
 #include <cstddef>
 #include <cstring>
 #include <string>
+#include <vector>
 
 #include "fakes/fake_media.h"
 #include "fakes/fake_platform.h"
+#include "timeline.h"
 #include "timeline_strip.h"
 
 namespace {
@@ -32,10 +34,12 @@ TEST(TimelineStrip, EveryMarkIsLabelledWithoutOverlapFromSmallWindowsToFullScree
     EXPECT_GT(layout.top, window.height * 3 / 4);  // the frame stays the window's larger part
     EXPECT_GE(layout.waveHeight, 24);
     const std::vector<PlacedMark> marks = placeMarks(window, 60);
-    EXPECT_EQ(marks.size(), 6u);
+    ASSERT_EQ(marks.size(), kTimelineMarks.size());
     for (std::size_t i = 0; i < marks.size(); ++i) {
       const PlacedMark& mark = marks[i];
       SCOPED_TRACE(mark.label);
+      EXPECT_STREQ(mark.label, kTimelineMarks[i].label);
+      EXPECT_EQ(mark.column, stripColumnOf(kTimelineMarks[i].seconds, window.width, 60));
       ASSERT_GE(mark.row, 0);
       const int width = textWidth(static_cast<int>(std::strlen(mark.label)), layout.textScale);
       EXPECT_GE(mark.labelX, 0);
@@ -48,7 +52,15 @@ TEST(TimelineStrip, EveryMarkIsLabelledWithoutOverlapFromSmallWindowsToFullScree
     }
   }
   // A soundtrack shorter than the timeline shows the marks that fall within it.
-  EXPECT_EQ(placeMarks({960, 540}, 30).size(), 2u);
+  const double length = kAberrationRises.seconds - 1;
+  const std::vector<PlacedMark> within = placeMarks({960, 540}, length);
+  std::vector<std::string> labels;
+  for (const PlacedMark& mark : within) labels.push_back(mark.label);
+  std::vector<std::string> expected;
+  for (const TimelineMark& mark : kTimelineMarks)
+    if (mark.seconds <= length) expected.push_back(mark.label);
+  EXPECT_EQ(labels, expected);
+  EXPECT_LT(expected.size(), kTimelineMarks.size());
 }
 
 class StripMouse : public ::testing::Test {
@@ -68,11 +80,10 @@ class StripMouse : public ::testing::Test {
     stripRow = stripLayout({kWidth, kHeight}).top + 10;
   }
 
-  // One frame with these mouse events, no key down.
-  void frame(std::initializer_list<MouseEvent> events) {
-    fakePlatform().mouseEvents.assign(events);
+  // One frame with these mouse events and key presses.
+  void frame(std::initializer_list<MouseEvent> events, std::initializer_list<Key> presses = {}) {
     fakeMedia().calls.clear();
-    applyTransport(transport, player);
+    applyTransport(transport, player, {presses, events});
   }
   std::ptrdiff_t seeks() const {
     return std::count_if(fakeMedia().calls.begin(), fakeMedia().calls.end(),
@@ -136,8 +147,7 @@ TEST_F(StripMouse, AShiftDragSetsTheLoopOverTheSpanInEitherDirection) {
   EXPECT_DOUBLE_EQ(transport.loopA, secondsAt(240));
 
   // L still clears it, as before.
-  fakePlatform().keysDown[static_cast<int>(Key::L)] = true;
-  frame({});
+  frame({}, {Key::L});
   EXPECT_EQ(transport.loop, LoopState::None);
 }
 

@@ -24,12 +24,8 @@ class EditTransport : public ::testing::Test {
     player.open(kSoundtrackFile);
   }
 
-  // One frame's transport with exactly these keys down.
-  void frame(std::initializer_list<Key> down = {}) {
-    for (bool& key : fakePlatform().keysDown) key = false;
-    for (Key key : down) fakePlatform().keysDown[static_cast<int>(key)] = true;
-    applyTransport(transport, player);
-  }
+  // One frame's transport with these presses, in order.
+  void frame(std::initializer_list<Key> presses = {}) { applyTransport(transport, player, {presses, {}}); }
   std::ptrdiff_t count(const std::string& call) {
     return std::count(fakeMedia().calls.begin(), fakeMedia().calls.end(), call);
   }
@@ -58,28 +54,19 @@ TEST_F(EditTransport, SeekKeysMoveFiveSecondsClampedAndHomeGoesToTheStart) {
   }
 }
 
-// Each key acts once per press, however many frames it is held.
-TEST_F(EditTransport, KeysActOncePerPress) {
+// Every press acts once, in the order pressed, also when several came during one slow frame.
+TEST_F(EditTransport, EveryPressOfAFrameActsInOrder) {
   player.play();
   fakeMedia().position = 20;
 
-  frame({Key::Space});
-  EXPECT_FALSE(fakeMedia().running);
-  frame({Key::Space});
-  frame({Key::Space});
-  EXPECT_FALSE(fakeMedia().running) << "held Space toggled again";
-  frame();
-  frame({Key::Space});
-  EXPECT_TRUE(fakeMedia().running);
-
-  frame({Key::Left});
-  frame({Key::Left});
-  frame({Key::Left});
+  frame({Key::Space, Key::Space, Key::Space});
+  EXPECT_FALSE(fakeMedia().running) << "three presses toggle three times";
+  frame({Key::Left, Key::Left, Key::Right});
   EXPECT_EQ(fakeMedia().position, 15);
-  frame();
-  frame({Key::Right});
-  frame({Key::Right});
-  EXPECT_EQ(fakeMedia().position, 20);
+  // Paused by the first Space, the frame step acts; played by the second, the next does not.
+  frame({Key::Period, Key::Space, Key::Period});
+  EXPECT_NEAR(fakeMedia().position, 15 + 1 / 60.0, 1e-12);
+  EXPECT_TRUE(fakeMedia().running);
 }
 
 // The demo ends at the soundtrack's end; kyla-edit's loop pauses there once and keeps drawing
@@ -125,7 +112,7 @@ TEST_F(EditTransport, FrameStepsMoveOneFrameWhilePausedClampedAtBothEnds) {
   fakeMedia().position = 0.01;  // 10 ms: less than a frame from 0
   frame({Key::Comma});
   EXPECT_EQ(fakeMedia().position, 0);
-  frame({Key::Comma});  // held: not a new press
+  frame({Key::Comma});  // again at 0: stays
   EXPECT_EQ(fakeMedia().position, 0);
   frame();
   fakeMedia().position = kLengthSeconds - 0.01;

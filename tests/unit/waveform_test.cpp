@@ -3,37 +3,39 @@
 // starts it goes on at once.
 #include <gtest/gtest.h>
 
+#include <algorithm>
+#include <vector>
+
 #include "fakes/fake_sound_decode.h"
 #include "support/waveform_checks.h"
 
 namespace {
 
-// A column is silent when every bin it covers is, full when one of them is.
+// A column is the largest bin it covers, or the bin under it when there are more columns than
+// bins: a lone peak shows at any width, and silence stays silent.
 TEST(Waveform, ColumnsOfAnyCountKeepEveryPeak) {
-  std::vector<float> bins(kWaveformBins, 0.0f);
-  for (int bin = kWaveformBins / 2; bin < kWaveformBins; ++bin) bins[static_cast<std::size_t>(bin)] = 1.0f;
-  constexpr int kSpike = 1000;
-  bins[kSpike] = 0.5f;
-  for (int columns : {1, 3, 359, 640, 960, 1920, kWaveformBins, 5000}) {
-    SCOPED_TRACE(columns);
-    const std::vector<float> peaks = peakColumns(bins, columns);
-    ASSERT_EQ(peaks.size(), static_cast<std::size_t>(columns));
-    int spikes = 0;
-    for (int column = 0; column < columns; ++column) {
-      const long long first = static_cast<long long>(column) * kWaveformBins / columns;
-      const long long last = std::max(first, static_cast<long long>(column + 1) * kWaveformBins / columns - 1);
-      const float peak = peaks[static_cast<std::size_t>(column)];
-      if (last >= kWaveformBins / 2)
-        EXPECT_EQ(peak, 1.0f) << "column " << column;
-      else if (first <= kSpike && kSpike <= last)
-        EXPECT_EQ(peak, 0.5f) << "column " << column;
-      else
-        EXPECT_EQ(peak, 0.0f) << "column " << column;
-      spikes += first <= kSpike && kSpike <= last && last < kWaveformBins / 2;
-    }
-    if (columns > 2) {
-      EXPECT_GE(spikes, 1);
-    }
+  const std::vector<float> bins = {0, 0.5f, 0, 0, 1, 1, 1, 1};
+  const struct {
+    int columns;
+    std::vector<float> peaks;
+  } cases[] = {
+      {0, {}},
+      {1, {1}},
+      {2, {0.5f, 1}},
+      {3, {0.5f, 1, 1}},
+      {5, {0, 0.5f, 0, 1, 1}},
+      {8, bins},
+      {12, {0, 0, 0.5f, 0, 0, 0, 1, 1, 1, 1, 1, 1}},
+  };
+  for (const auto& c : cases) EXPECT_EQ(peakColumns(bins, c.columns), c.peaks) << c.columns << " columns";
+
+  // At the envelope's own size and a strip's widths, one bin's spike amid silence is not skipped.
+  std::vector<float> envelope(kWaveformBins, 0.0f);
+  envelope[1000] = 0.5f;
+  for (int columns : {359, 640, 960, 1920}) {
+    const std::vector<float> peaks = peakColumns(envelope, columns);
+    EXPECT_EQ(std::count(peaks.begin(), peaks.end(), 0.5f), 1) << columns << " columns";
+    EXPECT_EQ(std::count(peaks.begin(), peaks.end(), 0.0f), columns - 1) << columns << " columns";
   }
 }
 
@@ -77,14 +79,15 @@ TEST_F(WaveformFromSamples, AFailedDecodingLeavesTheStripWithoutAWaveform) {
   EXPECT_TRUE(waveformColumns(waveform, 960).empty());
 }
 
-// kyla-edit may quit while the decoding still runs: the waveform stops it and goes.
+// kyla-edit may quit while the decoding still runs: the waveform stops it, and waits for it to
+// end, before it goes (a decoder left running would write into a freed waveform).
 TEST_F(WaveformFromSamples, AWaveformThatGoesStopsItsDecoding) {
   fakeSoundDecode().held = true;
   {
     Waveform waveform;
     startWaveform(waveform, "soundtrack.wav", 60);
   }
-  SUCCEED();
+  EXPECT_TRUE(fakeSoundDecode().stopped) << "the decoder was still running when the waveform went";
 }
 
 }  // namespace

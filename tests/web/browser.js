@@ -5,7 +5,7 @@ const fs = require("fs");
 const os = require("os");
 const path = require("path");
 const { PNG } = require("pngjs");
-const { withPage } = require("../../tools/web/headless.js");
+const { withPage, waitForMessage } = require("../../tools/web/headless.js");
 
 // What the page shows over the canvas, or "" when it shows nothing.
 function pageMessage(page) {
@@ -13,16 +13,6 @@ function pageMessage(page) {
     const screen = document.getElementById("screen");
     return screen.hidden ? "" : screen.innerText.trim();
   });
-}
-
-// Waits until the page shows a message that matches.
-async function waitForMessage(page, pattern, timeoutMs) {
-  await page.waitForFunction(
-    source => {
-      const screen = document.getElementById("screen");
-      return !screen.hidden && new RegExp(source).test(screen.innerText);
-    },
-    { timeout: timeoutMs, polling: 100 }, pattern.source);
 }
 
 function readPng(file) {

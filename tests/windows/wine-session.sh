@@ -14,18 +14,8 @@ start_wine_session() {
 }
 stop_wine() { WINEPREFIX=$KYLA_WINEPREFIX wineserver -k 2>/dev/null; }
 
-# What the scripts share about the program under test: run_pid (its process while it runs),
-# run_dir (where its stdout and stderr files are), program_name and test_name (for messages), and
-# scratch (a folder removed on the way out).
+# The scripts set what tests/system/session.sh needs to know of the program under test (run_pid,
+# run_dir, program_name, test_name, scratch); its end_session also stops the wine session.
+. "$(dirname "${BASH_SOURCE[0]}")/../system/session.sh"
 run_pid=""
-end_session() {
-  [ -n "$run_pid" ] && kill "$run_pid" 2>/dev/null
-  xdotool keyup Escape 2>/dev/null
-  stop_wine
-  rm -rf "$scratch"
-}
-fail() {
-  echo "$test_name: FAILED: $*"
-  for f in stdout stderr; do [ -s "$run_dir/$f" ] && { echo "--- $program_name $f:"; cat "$run_dir/$f"; }; done
-  exit 1
-}
+session_cleanup() { stop_wine; }

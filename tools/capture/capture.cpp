@@ -18,6 +18,7 @@
 #include "frame_schedule.h"
 #include "contact_sheet.h"
 #include "demo.h"
+#include "frame_driver.h"
 #include "frame_image.h"
 #include "frame_writer.h"
 #include "music_analysis.h"
@@ -105,28 +106,24 @@ struct Capture {
   Progress progress;
   std::int64_t warmupFramesDrawn = 0;
 
-  // One frame of the demo's loop, with the position fixed at frame n of the capture.
-  void drawCaptureFrame(std::int64_t frame) {
-    platformPollEvent();
-    const std::int32_t ms = captureFrameMs(frame, options.fps);
-    drawFrame(pipeline, [ms] { return ms; });
-  }
-
-  // Draws the frames in order and hands the last one's picture to write(); the ones before it
-  // are warm-up frames, drawn for the echo they leave. False when stopped or write() failed.
+  // Draws the frames in order through the frame driver, frame n's time fixed at n at the capture's
+  // rate, and hands the last one's picture to write(); the ones before it are warm-up frames,
+  // drawn for the echo they leave. False when stopped or write() failed.
   template <typename Write>
   bool draw(const std::vector<std::int64_t>& frames, Write&& write) {
-    for (std::size_t i = 0; i < frames.size(); ++i) {
-      if (stopRequested()) return false;
-      drawCaptureFrame(frames[i]);
-      const bool warmup = i + 1 < frames.size();
-      const bool written = warmup || write(readFrame(pipeline));
-      presentFrame(pipeline);
+    if (frames.empty()) return true;
+    if (stopRequested()) return false;
+    std::size_t drawn = 0;
+    bool written = true;
+    const FramesEnd end = runFrames([&](const FrameInput&) {
+      drawFrameAt(pipeline, frameAtRate(frames[drawn], options.fps));
+      const bool warmup = ++drawn < frames.size();
+      written = warmup || write(readFrame(pipeline));
       warmupFramesDrawn += warmup;
       progress.frameDone();
-      if (!written) return false;
-    }
-    return true;
+      return FrameTurn{.present = true, .last = !warmup || !written};
+    });
+    return end == FramesEnd::Done && written;
   }
 };
 

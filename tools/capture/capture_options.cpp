@@ -11,6 +11,7 @@
 #include "frame_schedule.h"
 #include "options.h"
 #include "timeline.h"
+#include "video_pipe.h"
 
 namespace {
 
@@ -278,6 +279,9 @@ std::string checkCaptureOutput(const CaptureOptions& options) {
   return checkDirectory(parentDirectory(options.path), "'" + options.path + "'");
 }
 
+// The help below says a part warms up as a whole capture does.
+static_assert(kDefaultPartWarmup == kDefaultWarmup);
+
 const char* captureUsage() {
   static const std::string usage = R"(usage: kyla-capture OUTPUT [options]
 Renders the demo's frames without a display, through the demo's own pipeline and shaders. Frame n
@@ -304,7 +308,7 @@ Options:
   --to S                end of the span, not included: frames n with from <= n/F < to
                         (default: the soundtrack's end)
   --at S,S,...          the times of the sheet's frames, in seconds
-  --fps F               frames per second, 1 to 1000 (default 60)
+  --fps F               frames per second, 1 to )" + std::to_string(kMaxFps) + " (default " + std::to_string(kDefaultFps) + R"()
   --part I/N            only the I-th of N contiguous slices of the span's frames, for
                         capturing on several machines at once: --png writes the files of the
                         whole capture that fall in it, --mp4 a segment without audio for --join.
@@ -312,29 +316,25 @@ Options:
                         the echo's 8-bit rounding may leave a few levels of difference
   --warmup N            frames rendered before the first written one (and before each still of
                         a sheet) so that the echo of earlier frames has built up; they are not
-                        written (default 8, also for a part, and 3 for a sheet). 0 starts
+                        written (default )" + std::to_string(kDefaultWarmup) + ", also for a part, and " +
+                                  std::to_string(kDefaultSheetWarmup) + R"( for a sheet). 0 starts
                         from fresh targets, exactly like the demo's first frames.
-  --size WxH            the frame's size in pixels (default 1920x1080): any of its 16:9 shape,
-                        width * 9 = height * 16, from 240x135 up to what the GL driver draws
+  --size WxH            the frame's size in pixels (default )" + formatFrameSize(FrameSize{}) + R"(): any of its 16:9 shape,
+                        width * 9 = height * 16, from )" + formatFrameSize(kSmallestFrameSize) + R"( up to what the GL driver draws
                         (7680x4320 on Mesa's llvmpipe), and with even sides for video, such as
                         960x540 or 3840x2160. The picture is the same at every size, sampled
                         more or less densely; a frame costs about as much as its pixels. A
                         sheet's cells are a quarter of the frame across. Give every part and
                         the join the same size.
   --soundtrack FILE     the soundtrack, for its length and the video's audio
-                        (default: brimvale-tarnel.wav in the working directory, as the demo)
+                        (default: )" + kSoundtrackFile + R"( in the working directory, as the demo)
   --shaders DIR         draw with the fragment.frag, post.frag and gather.frag in DIR in place
                         of the demo's own (such as ../examples/spectrum/)
   --help                this text
 
 The video follows the video sites' upload recommendations, so that every player shows the
 colours that were rendered:
-  colour                RGB to YUV 4:2:0 with the BT.709 matrix in TV range, accurate rounding
-                        and full chroma interpolation; tagged BT.709 and TV range
-  video                 H.264 High profile, CRF 18, 2 B-frames, a closed GOP of half the frame
-                        rate, the index at the front of the file
-  audio                 AAC-LC stereo, 48 kHz (resampled when the soundtrack's rate differs),
-                        384 kb/s
+)" + videoEncodingTable() + R"(
 
 Progress goes to standard error; Ctrl+C stops after the current frame and keeps what is written.
 At the end it prints the frames per second it rendered at.

@@ -1,8 +1,5 @@
 #include "video_pipe.h"
 
-#include <fcntl.h>
-#include <spawn.h>
-#include <sys/wait.h>
 #include <unistd.h>
 
 #include <algorithm>
@@ -15,58 +12,9 @@
 #include <string>
 #include <vector>
 
-extern char** environ;
+#include "child_process.h"
 
 namespace {
-
-struct SpawnSettings {
-  int input = -1;          // becomes the program's standard input when >= 0
-  int closeInChild = -1;   // our end of that pipe, which the program must not hold open
-  int output = -1;         // becomes the program's standard output when >= 0
-  bool quiet = false;      // standard output and error to /dev/null
-  bool ownGroup = false;   // a process group of its own, out of reach of the terminal's Ctrl+C
-};
-
-// Starts args[0], looked up on PATH, with the arguments that follow. Returns its pid, or -1.
-pid_t spawn(const std::vector<std::string>& args, const SpawnSettings& s) {
-  std::vector<char*> argv;
-  for (const std::string& arg : args) argv.push_back(const_cast<char*>(arg.c_str()));
-  argv.push_back(nullptr);
-  posix_spawn_file_actions_t actions;
-  posix_spawn_file_actions_init(&actions);
-  if (s.input >= 0) {
-    posix_spawn_file_actions_adddup2(&actions, s.input, STDIN_FILENO);
-    posix_spawn_file_actions_addclose(&actions, s.input);
-  }
-  if (s.closeInChild >= 0) posix_spawn_file_actions_addclose(&actions, s.closeInChild);
-  if (s.output >= 0) {
-    posix_spawn_file_actions_adddup2(&actions, s.output, STDOUT_FILENO);
-    posix_spawn_file_actions_addclose(&actions, s.output);
-  }
-  if (s.quiet) {
-    posix_spawn_file_actions_addopen(&actions, STDOUT_FILENO, "/dev/null", O_WRONLY, 0);
-    posix_spawn_file_actions_addopen(&actions, STDERR_FILENO, "/dev/null", O_WRONLY, 0);
-  }
-  posix_spawnattr_t attributes;
-  posix_spawnattr_init(&attributes);
-  if (s.ownGroup) {
-    posix_spawnattr_setflags(&attributes, POSIX_SPAWN_SETPGROUP);
-    posix_spawnattr_setpgroup(&attributes, 0);
-  }
-  pid_t pid = -1;
-  const int spawned = posix_spawnp(&pid, argv[0], &actions, &attributes, argv.data(), environ);
-  posix_spawn_file_actions_destroy(&actions);
-  posix_spawnattr_destroy(&attributes);
-  return spawned == 0 ? pid : -1;
-}
-
-// Waits for the program; true when it exited with status 0.
-bool exitedCleanly(pid_t pid) {
-  int status = 0;
-  while (waitpid(pid, &status, 0) < 0)
-    if (errno != EINTR) return false;
-  return WIFEXITED(status) && WEXITSTATUS(status) == 0;
-}
 
 // A line of ffmpeg's concat list. Inside single quotes only the quote itself needs escaping.
 std::string concatLine(const std::string& path) {
@@ -78,6 +26,9 @@ std::string concatLine(const std::string& path) {
 // The encoder's consecutive B-frames. x264 starts the decode times this many frames before the
 // first presentation time, once the video has more frames than that (see joinVideoSegments).
 constexpr int kBFrames = 2;
+constexpr int kVideoCrf = 18;
+constexpr int kAudioRate = 48000;
+constexpr int kAudioKilobits = 384;
 
 using Arguments = std::vector<std::string>;
 
@@ -112,7 +63,8 @@ Arguments spanAudioInput(const std::string& soundtrack, FrameSpan span, int fps)
 }
 
 Arguments audioEncoding() {
-  return {"-c:a", "aac", "-profile:a", "aac_low", "-ac", "2", "-ar", "48000", "-b:a", "384k"};
+  return {"-c:a", "aac", "-profile:a", "aac_low", "-ac", "2", "-ar", std::to_string(kAudioRate),
+          "-b:a", std::to_string(kAudioKilobits) + "k"};
 }
 
 // RGB to BT.709 YUV in TV range with swscale's accurate rounding and full chroma interpolation
@@ -120,7 +72,7 @@ Arguments audioEncoding() {
 // H.264 with the colour tags in the stream, so that players convert back with the same matrix.
 Arguments videoEncoding(int fps) {
   return {"-vf", "scale=out_color_matrix=bt709:out_range=tv:flags=accurate_rnd+full_chroma_int,format=yuv420p",
-          "-c:v", "libx264", "-preset", "medium", "-crf", "18", "-profile:v", "high",
+          "-c:v", "libx264", "-preset", "medium", "-crf", std::to_string(kVideoCrf), "-profile:v", "high",
           "-bf", std::to_string(kBFrames), "-g", std::to_string(std::max(1, fps / 2)), "-flags", "+cgop",
           "-color_primaries", "bt709", "-color_trc", "bt709", "-colorspace", "bt709", "-color_range", "tv"};
 }
@@ -129,6 +81,17 @@ Arguments videoEncoding(int fps) {
 Arguments mp4Output(const std::string& path) { return {"-movflags", "+faststart", ffmpegFile(path)}; }
 
 }  // namespace
+
+std::string videoEncodingTable() {
+  return "  colour                RGB to YUV 4:2:0 with the BT.709 matrix in TV range, accurate rounding\n"
+         "                        and full chroma interpolation; tagged BT.709 and TV range\n"
+         "  video                 H.264 High profile, CRF " + std::to_string(kVideoCrf) + ", " + std::to_string(kBFrames) +
+         " B-frames, a closed GOP of half the frame\n"
+         "                        rate, the index at the front of the file\n"
+         "  audio                 AAC-LC stereo, " + std::to_string(kAudioRate / 1000) +
+         " kHz (resampled when the soundtrack's rate differs),\n"
+         "                        " + std::to_string(kAudioKilobits) + " kb/s";
+}
 
 bool programStarts(const std::string& program) {
   SpawnSettings settings;

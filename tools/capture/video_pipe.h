@@ -3,14 +3,9 @@
 // join of such files, captured in parts, into one. The caller says what to make (paths, the
 // frames, the rate, the size); every ffmpeg argument is written here.
 //
-// The encoding follows the video sites' upload recommendations:
-//   colour        RGB to YUV 4:2:0 with the BT.709 matrix in TV range, accurate rounding and
-//                 full chroma interpolation; the stream tagged BT.709 (primaries, transfer,
-//                 matrix) and TV range, so that players do not guess
-//   video         H.264 High profile, 2 consecutive B-frames, a closed GOP of half the frame
-//                 rate, the index at the front of the file
-//   audio         AAC-LC, stereo, 48 kHz (resampled when the soundtrack's rate differs), 384 kb/s
-// A join copies the segments' video as it is and gives every frame the timestamps a capture in
+// The encoding follows the video sites' upload recommendations, and the stream is tagged with its
+// colour conversion so that players do not guess; videoEncodingTable lists it, made from the
+// values the arguments use, for kyla-capture --help. A join copies the segments' video as it is and gives every frame the timestamps a capture in
 // one piece gives it.
 #pragma once
 
@@ -69,6 +64,9 @@ struct VideoJoinSettings {
 // Joins the segments' video into one stream, unchanged, with the soundtrack's audio for the span.
 // ffmpeg reports its own errors on standard error. True on success.
 bool joinVideoSegments(const VideoJoinSettings& settings);
+
+// The encoding as the help lists it, one setting (colour, video, audio) a line, indented.
+std::string videoEncodingTable();
 
 // The number of frames in the file's first video stream, counted by ffprobe; -1 when it cannot
 // be read.

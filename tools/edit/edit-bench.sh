@@ -8,40 +8,31 @@
 set -u
 seconds=${1:-15}
 build=$(readlink -f build)
+source=$(pwd)
 [ -x "$build/kyla-edit" ] || { echo "edit-bench: no build/kyla-edit: build first" >&2; exit 1; }
-scratch=$(mktemp -d)
-edit_pid=""
-cleanup() {
-  [ -n "$edit_pid" ] && kill "$edit_pid" 2>/dev/null && wait "$edit_pid" 2>/dev/null
-  rm -rf "$scratch"
-}
-trap cleanup EXIT
-mkdir -p "$scratch/build" "$scratch/src"
-cp -r src/shaders "$scratch/src/"
-ln -s "$build/brimvale-tarnel.wav" "$scratch/build/"
-cd "$scratch/build" || exit 1
+. tests/system/edit-session.sh
+edit_session edit-bench "$(pwd -P)" "$build/brimvale-tarnel.wav"
 
-# run_edit SCALE: starts kyla-edit at the scale and sets window once its first frame is shown.
+# run_edit SCALE: starts kyla-edit at the scale and waits until it has said which it drew at.
 run_edit() {
-  "$build/kyla-edit" --window 960x540 --scale "$1" > stdout 2> stderr &
-  edit_pid=$!
-  window=""
-  until [ -n "$window" ]; do
-    sleep 0.2
-    window=$(xdotool search --name '^kyla-edit$' 2>/dev/null | head -n 1)
-  done
-  until grep -q "kyla-edit: scale" stdout; do sleep 0.2; done
+  start_edit "$build/kyla-edit" --window 960x540 --scale "$1"
+  wait_line "kyla-edit: scale" 1 120 >&2
 }
 key() { xdotool mousemove --window "$window" 480 270 key --window "$window" "$1"; }
 stop_edit() {
-  key Escape
-  wait "$edit_pid"
+  end_with_escape "$edit_pid" 60 mousemove --window "$window" 480 270
+  [ "$escape_status" -eq 124 ] && fail "kyla-edit still runs 60 s after Escape"
   edit_pid=""
+  [ "$escape_status" -eq 0 ] || fail "kyla-edit ended with status $escape_status"
 }
 
 echo "| scale | frame | frames per second |"
 echo "|---|---|---|"
-for scale in 1 1/2 1/3 1/4 1/6 1/8; do
+# The ladder's steps as --scale names them, from render_scale.h's table of divisors.
+ladder=$(sed -n 's/^inline constexpr int kScaleDivisors\[\] = {\(.*\)};$/\1/p' "$source/src/render_scale.h" |
+  tr -d ' ' | tr ',' '\n' | sed 's|^|1/|; s|^1/1$|1|')
+[ -n "$ladder" ] || { echo "edit-bench: no kScaleDivisors in src/render_scale.h" >&2; exit 1; }
+for scale in $ladder; do
   run_edit "$scale"
   sleep "$seconds"
   stop_edit
@@ -55,6 +46,6 @@ for key in space Home Right Right Right Right Right Right; do
   sleep 1
 done
 key f
-until grep -q "full-size frame" stdout; do sleep 0.5; done
+wait_line "full-size frame" 1 300 >&2
 grep "full-size frame" stdout
 stop_edit

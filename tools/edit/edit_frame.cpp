@@ -8,12 +8,6 @@
 
 namespace {
 
-constexpr Key kTransportKeys[] = {Key::Space, Key::Left, Key::Right, Key::Home,
-                                  Key::L,     Key::Comma, Key::Period, Key::Tab};
-constexpr int kTransportKeyCount = sizeof kTransportKeys / sizeof kTransportKeys[0];
-static_assert(kTransportKeyCount == sizeof Transport{}.wasDown);
-enum { kSpace, kLeft, kRight, kHome, kL, kComma, kPeriod, kTab };
-
 // L marks A, then B, then clears. B before A is taken as the same span; a B on A spans nothing
 // and waits for another press.
 void markLoop(Transport& transport, double position) {
@@ -34,25 +28,25 @@ void markLoop(Transport& transport, double position) {
 
 }  // namespace
 
-void applyTransport(Transport& transport, SoundtrackPlayer& player) {
-  bool pressed[kTransportKeyCount] = {};
-  for (int key = 0; key < kTransportKeyCount; ++key) {
-    const bool down = platformKeyDown(kTransportKeys[key]);
-    // A key reads down for every frame it is held; only the first of them is a press.
-    pressed[key] = down && !transport.wasDown[key];
-    transport.wasDown[key] = down;
+void applyTransport(Transport& transport, SoundtrackPlayer& player, const FrameInput& input) {
+  for (const Key key : input.presses) {
+    switch (key) {
+      case Key::Space: player.toggle(); break;
+      case Key::Left: player.seek(player.position() - kSeekStepSeconds); break;
+      case Key::Right: player.seek(player.position() + kSeekStepSeconds); break;
+      case Key::Home: player.seek(0); break;
+      case Key::L: markLoop(transport, player.position()); break;
+      case Key::Tab: transport.overlay = !transport.overlay; break;
+      case Key::Comma:
+        if (!player.isPlaying()) player.seek(player.position() - kFrameStepSeconds);
+        break;
+      case Key::Period:
+        if (!player.isPlaying()) player.seek(player.position() + kFrameStepSeconds);
+        break;
+      default: break;
+    }
   }
-  if (pressed[kSpace]) player.toggle();
-  if (pressed[kLeft]) player.seek(player.position() - kSeekStepSeconds);
-  if (pressed[kRight]) player.seek(player.position() + kSeekStepSeconds);
-  if (pressed[kHome]) player.seek(0);
-  if (pressed[kL]) markLoop(transport, player.position());
-  if (pressed[kTab]) transport.overlay = !transport.overlay;
-  if (!player.isPlaying()) {
-    if (pressed[kComma]) player.seek(player.position() - kFrameStepSeconds);
-    if (pressed[kPeriod]) player.seek(player.position() + kFrameStepSeconds);
-  }
-  applyStripMouse(transport, player);
+  applyStripMouse(transport, player, input.mouse);
 
   double position = player.position();
   if (transport.loop == LoopState::Looping && player.isPlaying() &&
@@ -91,8 +85,9 @@ void reloadChangedShaders(ShaderWatch& watch, Pipeline& pipeline) {
   }
 }
 
-void editFrame(Transport& transport, ShaderWatch& watch, Pipeline& pipeline, SoundtrackPlayer& player) {
+void editFrame(Transport& transport, ShaderWatch& watch, Pipeline& pipeline, SoundtrackPlayer& player,
+               const FrameInput& input) {
   reloadChangedShaders(watch, pipeline);
   reloadShaders(pipeline.programs, pipeline.size);
-  applyTransport(transport, player);
+  applyTransport(transport, player, input);
 }

@@ -8,14 +8,16 @@
 //
 // The mouse on the timeline strip (timeline_strip.h) seeks, scrubs and sets the loop too.
 //
-// A key acts once per press: holding it does not repeat. When playback reaches the end of the
+// A key acts once per press, in the order pressed: holding it does not repeat, and every press that
+// came during a slow frame acts. When playback reaches the end of the
 // soundtrack it pauses there, so the last frame can be looked at and the soundtrack scrubbed back.
 // While a loop is set and the soundtrack plays, a position past B or before A goes back to A.
-// Depends on the platform layer's keys and folder watch, and on SoundtrackPlayer.
+// Depends on the frame driver's input, the platform layer's folder watch, and on SoundtrackPlayer.
 #pragma once
 
 #include <cstdint>
 
+#include "frame_driver.h"
 #include "pipeline.h"
 #include "soundtrack_player.h"
 
@@ -30,7 +32,6 @@ enum class StripDrag { None, Scrub, Loop };
 
 // What the transport remembers between frames.
 struct Transport {
-  bool wasDown[8] = {};   // Space, Left, Right, Home, L, Comma, Period, Tab at the previous frame
   bool wasAtEnd = false;  // the position had reached the length at the previous frame
   LoopState loop = LoopState::None;
   double loopA = 0;  // seconds; A <= B once looping
@@ -51,7 +52,7 @@ struct ShaderWatch {
 // Acts on the transport keys pressed and the strip's mouse events since the previous frame, keeps
 // a playing loop within
 // [A, B], then pauses the player on the frame where the position first reaches the length.
-void applyTransport(Transport& transport, SoundtrackPlayer& player);
+void applyTransport(Transport& transport, SoundtrackPlayer& player, const FrameInput& input);
 
 // Starts watching shaderFolder(); false (having said why) when it cannot be watched.
 bool startShaderWatch(ShaderWatch& watch);
@@ -61,4 +62,5 @@ bool startShaderWatch(ShaderWatch& watch);
 void reloadChangedShaders(ShaderWatch& watch, Pipeline& pipeline);
 
 // Everything the editing build does before a frame: reload on save, Ctrl+S, then the transport.
-void editFrame(Transport& transport, ShaderWatch& watch, Pipeline& pipeline, SoundtrackPlayer& player);
+void editFrame(Transport& transport, ShaderWatch& watch, Pipeline& pipeline, SoundtrackPlayer& player,
+               const FrameInput& input);

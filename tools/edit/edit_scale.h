@@ -5,9 +5,10 @@
 //      warm-up frames, one per loop turn so the overlay shows the progress), then shown until F
 //      again, or until the position moves or playback starts: back to the live scale.
 //
-// A scale change carries the targets over (rescalePipeline), so the echo goes on. `auto` times one
-// frame at the smallest step at start and picks a step once; it never changes it afterwards.
-// Depends on the pipeline, the shader reload's running sources, the platform's keys and clock.
+// A scale change carries the targets over (resizePipelineKeepingContent), so the echo goes on. `auto` times a
+// few frames at the smallest step at start and picks a step once; it never changes it afterwards.
+// The steps and auto's timing are scale_control.h's, which the web page shares.
+// Depends on the pipeline, the frame driver, the shader reload's running sources and the clock.
 #pragma once
 
 #include <cstddef>
@@ -15,8 +16,9 @@
 #include <string>
 #include <vector>
 
+#include "frame_driver.h"
 #include "pipeline.h"
-#include "render_scale.h"
+#include "scale_control.h"
 #include "soundtrack_player.h"
 
 struct FullSizeStill {
@@ -30,23 +32,21 @@ struct FullSizeStill {
 };
 
 struct EditScale {
-  int step = 0;                       // index into kScaleDivisors
-  bool wasDown[3] = {};               // [, ], F at the previous frame
-  double autoMeasuredMilliseconds = 0;  // the frame timed for auto, 0 when not asked for
+  ScaleControl control;
   FullSizeStill still;
 };
 
 // The pipeline's size for a choice: the step asked for, or for auto the smallest step, which
-// chooseAutoScale then times.
+// startEditScale then times.
 FrameSize startingFrameSize(const ScaleChoice& choice);
 
 // Sets the scale to the choice. For auto, draws kAutoScaleTimedFrames frames at the player's
 // position at the smallest step, takes the fastest, and rescales to the step autoScaleStep picks.
 void startEditScale(EditScale& scale, const ScaleChoice& choice, Pipeline& pipeline, SoundtrackPlayer& player);
 
-// Acts on [, ] and F pressed since the previous frame, and leaves the still when the position has
-// moved or playback started.
-void applyScaleKeys(EditScale& scale, Pipeline& pipeline, SoundtrackPlayer& player);
+// Leaves the still when the position has moved or playback started, then acts on the frame's
+// presses of [, ] and F in order.
+void applyScaleKeys(EditScale& scale, Pipeline& pipeline, SoundtrackPlayer& player, const FrameInput& input);
 
 // While the still is drawing, draws its next frame. True while the still is on (drawing or shown):
 // the live frame is not drawn then.
@@ -54,9 +54,8 @@ bool advanceFullSizeStill(EditScale& scale);
 
 // The live frames drawn since the first one, for the rate kyla-edit reports at its end.
 struct FrameCount {
-  int frames = -1;  // the first frame starts the count
-  std::uint32_t since = 0;
-  int step = -1;    // the scale counted at
+  FrameRate rate;
+  int step = -1;  // the scale counted at
 };
 
 // Counts a frame of the loop; frames of the full-size still, and a scale change, start it again.

@@ -5,7 +5,7 @@
 #include <cstdio>
 #include <vector>
 
-#include "demo.h"
+#include "frame_driver.h"
 #include "platform/platform.h"
 #include "shader_reload.h"
 #include "timeline_strip.h"
@@ -47,10 +47,10 @@ void drawText(const std::string& unwrapped, WindowSize window) {
   std::size_t longest = 0;
   for (const std::string& line : lines) longest = std::max(longest, line.size());
   // A dark panel under the text keeps it legible over any picture.
-  glColor4f(0.0f, 0.0f, 0.0f, 1.0f);
+  setDrawColour(0.0f, 0.0f, 0.0f);
   fillRect(kMargin / 2, kMargin / 2, textWidth(static_cast<int>(longest), kTextScale) + kMargin,
            static_cast<int>(lines.size()) * kLineHeight + kMargin, window);
-  glColor4f(1.0f, 1.0f, 0.6f, 1.0f);
+  setDrawColour(1.0f, 1.0f, 0.6f);
   for (std::size_t line = 0; line < lines.size(); ++line)
     drawString(lines[line], kMargin, kMargin + static_cast<int>(line) * kLineHeight, kTextScale, window);
 }
@@ -73,21 +73,21 @@ void showInWindow(const EditView& view, const Pipeline& shown, const std::string
   if (overlay.empty()) return;
   gl::BindFramebuffer(GL_FRAMEBUFFER, 0);
   glViewport(0, 0, window.width, window.height);
-  gl::UseProgram(0);
   drawText(overlay, window);
   const std::vector<float> peaks = view.waveform ? waveformColumns(*view.waveform, window.width) : std::vector<float>{};
   drawTimelineStrip(transport, peaks, seconds, lengthSeconds, window);
+  flushWindowDraw();
 }
 
 }  // namespace
 
 WindowRect letterbox(int windowWidth, int windowHeight) {
   // Compared as products, so that no rounding picks the wrong side.
-  if (static_cast<long long>(windowWidth) * kHeight > static_cast<long long>(windowHeight) * kWidth) {
-    const int width = static_cast<int>(static_cast<long long>(windowHeight) * kWidth / kHeight);
+  if (static_cast<long long>(windowWidth) * kFullFrameHeight > static_cast<long long>(windowHeight) * kFullFrameWidth) {
+    const int width = static_cast<int>(static_cast<long long>(windowHeight) * kFullFrameWidth / kFullFrameHeight);
     return {(windowWidth - width) / 2, 0, width, windowHeight};
   }
-  const int height = static_cast<int>(static_cast<long long>(windowWidth) * kHeight / kWidth);
+  const int height = static_cast<int>(static_cast<long long>(windowWidth) * kFullFrameHeight / kFullFrameWidth);
   return {0, (windowHeight - height) / 2, windowWidth, height};
 }
 
@@ -117,17 +117,15 @@ std::string overlayText(double seconds, double frameMilliseconds, bool playing, 
   return text;
 }
 
-void setUpEditView(EditView& view, Pipeline& pipeline, bool windowed, const ScaleChoice& scale,
-                   SoundtrackPlayer* player) {
-  view.windowed = windowed;
+void setUpEditView(EditView& view, Pipeline& pipeline, const ScaleChoice& scale, SoundtrackPlayer& player) {
   drawIntoOwnFrame(pipeline);
-  if (player) startEditScale(view.scale, scale, pipeline, *player);
+  startEditScale(view.scale, scale, pipeline, player);
   view.lastFrameAt = platformMilliseconds();
 }
 
 double drawEditFrame(EditView& view, Pipeline& pipeline, SoundtrackPlayer& player, const Transport& transport) {
   const bool still = advanceFullSizeStill(view.scale);
-  const double t = still ? view.scale.still.position : drawFrameAtPlayerPosition(pipeline, player);
+  const double t = still ? view.scale.still.position : drawFrameAt(pipeline, playerTime(player));
   const std::uint32_t now = platformMilliseconds();
   view.frameMilliseconds = static_cast<double>(now - view.lastFrameAt);
   view.lastFrameAt = now;
@@ -136,23 +134,20 @@ double drawEditFrame(EditView& view, Pipeline& pipeline, SoundtrackPlayer& playe
     overlay = overlayText(t, view.frameMilliseconds, player.isPlaying(), transport, shaderError(),
                           scaleOverlayLine(view.scale, pipeline.size), tempoText(publishedMusicAnalysis().get()));
   showInWindow(view, still ? view.scale.still.pipeline : pipeline, overlay, transport, t, player.lengthSeconds());
-  if (still)
-    platformSwapBuffers();  // the live frame was not drawn: its parity stays
-  else
-    presentFrame(pipeline);
   return t;
 }
 
 void runEditLoop(EditView& view, Transport& transport, ShaderWatch& watch, Pipeline& pipeline,
                  SoundtrackPlayer& player) {
   FrameCount count;
-  for (;;) {
-    platformPollEvent();
-    editFrame(transport, watch, pipeline, player);
-    applyScaleKeys(view.scale, pipeline, player);
+  runFrames([&](const FrameInput& input) {
+    editFrame(transport, watch, pipeline, player, input);
+    applyScaleKeys(view.scale, pipeline, player, input);
+    // Full screen, the pointer is hidden but for the strip, which takes clicks.
+    platformShowPointer(transport.overlay);
     drawEditFrame(view, pipeline, player, transport);
     countFrame(count, view.scale);
-    if (platformKeyDown(Key::Escape)) break;
-  }
+    return FrameTurn{};
+  });
   reportFrameCount(count, view.scale);
 }

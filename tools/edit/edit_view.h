@@ -38,7 +38,6 @@ std::string overlayText(double seconds, double frameMilliseconds, bool playing, 
                         const std::string& error, const std::string& scaleLine = "", const std::string& tempo = "");
 
 struct EditView {
-  bool windowed = false;
   EditScale scale;
   std::uint32_t lastFrameAt = 0;
   double frameMilliseconds = 0;
@@ -46,16 +45,15 @@ struct EditView {
 };
 
 // Points the post pass at a frame of its own, and sets the render scale to the choice.
-void setUpEditView(EditView& view, Pipeline& pipeline, bool windowed, const ScaleChoice& scale = {},
-                   SoundtrackPlayer* player = nullptr);
+void setUpEditView(EditView& view, Pipeline& pipeline, const ScaleChoice& scale, SoundtrackPlayer& player);
 
-// Draws a frame at the player's position (or, while the full-size still is on, its next frame),
-// shows it in the window with the overlay and the strip when they are on, and presents it. Returns the position
-// drawn.
+// Draws a frame at the player's position (or, while the full-size still is on, its next frame) and
+// shows it in the window with the overlay and the strip when they are on; the frame driver
+// presents it. Returns the position drawn.
 double drawEditFrame(EditView& view, Pipeline& pipeline, SoundtrackPlayer& player, const Transport& transport);
 
-// kyla-edit's frame loop: the editing work (editFrame, the scale keys), then the frame, until
-// Escape is down. Unlike
-// the demo's loop it does not end at the soundtrack's end, where the transport pauses.
+// kyla-edit's policy over the frame driver: the editing work (editFrame, the scale keys) on the
+// frame's input, then the frame, until Escape is down. Unlike the demo it does not end at the
+// soundtrack's end, where the transport pauses.
 void runEditLoop(EditView& view, Transport& transport, ShaderWatch& watch, Pipeline& pipeline,
                  SoundtrackPlayer& player);

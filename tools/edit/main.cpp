@@ -6,6 +6,7 @@
 #include <cstdio>
 #include <cstring>
 #include <filesystem>
+#include <string>
 #include <system_error>
 
 #include "demo.h"
@@ -18,50 +19,62 @@
 
 namespace {
 
-constexpr char kUsage[] =
-    "usage: kyla-edit [--window WIDTHxHEIGHT] [--scale 1|1/2|1/3|1/4|1/6|1/8|auto] [--shaders DIR] [--no-watch]\n"
-    "                 [--help]\n"
-    "\n"
-    "Runs the demo for editing its shaders. Run it from a folder beside src/ (such as build/) that\n"
-    "holds brimvale-tarnel.wav. It watches ../src/shaders/ and rebuilds the program of\n"
-    "fragment.frag, post.frag or gather.frag when the file is saved (several writes close together\n"
-    "are one save). A save that does not build keeps the running program: the compiler's messages go\n"
-    "to standard error as FILE:LINE:COLUMN: lines, and the first of them to the overlay. Ctrl+S\n"
-    "rebuilds all three (on Windows also from another program, such as the editor) and reports a\n"
-    "failure in a message box.\n"
-    "\n"
-    "  --window WxH  an ordinary resizable window of W by H pixels beside the editor, instead of the\n"
-    "                full screen; the frame is scaled to fit it, letterboxed\n"
-    "  --scale S     draw the frame at S of 1920x1080 (1/2 is 960x540 ... 1/8 is 240x135), scaled up\n"
-    "                with linear filtering: the same picture, sampled sparser and drawn faster.\n"
-    "                auto times a few small frames at start and takes the largest step that stays\n"
-    "                within 1/30 s a frame (it does not change the scale afterwards). Default 1\n"
-    "  --shaders DIR run and watch the fragment.frag, post.frag and gather.frag in DIR instead of\n"
-    "                ../src/shaders/ (such as ../examples/spectrum/), built at start\n"
-    "  --no-watch    do not watch the files: only Ctrl+S reloads\n"
-    "\n"
-    "  Ctrl+S   reload the shaders\n"
-    "  Space    play / pause\n"
-    "  Left     5 s back\n"
-    "  Right    5 s forward\n"
-    "  Home     back to the start\n"
-    "  L        loop: set A, then B (plays A to B over and over), then clear\n"
-    "  , .      while paused: one frame (1/60 s) back / forward\n"
-    "  [ ]      frame one step smaller (faster) / larger (sharper); the echo goes on\n"
-    "  F        while paused: draw this position at 1920x1080 as kyla-capture --still does (its\n"
-    "           warm-up frames; the overlay shows the progress) and show it; F again, playing or\n"
-    "           moving the position goes back to the live scale\n"
-    "  Tab      overlay on / off: position, frame time, playing or paused, loop, scale, last error,\n"
-    "           and the timeline strip (on at start in a window, off full screen)\n"
-    "  Escape   quit\n"
-    "\n"
-    "The timeline strip along the bottom shows the whole soundtrack: its waveform, the demo's\n"
-    "marks, the loop and the position. With the mouse on it:\n"
-    "  click         seek there\n"
-    "  drag          scrub, the picture following\n"
-    "  Shift+drag    loop over the span dragged\n"
-    "\n"
-    "At the end of the soundtrack playback pauses on the last frame.\n";
+// The help text; the scale's choices and sizes come from render_scale.h's ladder.
+std::string usage() {
+  const FrameSize half = frameSizeAtStep(1);
+  const FrameSize smallest = frameSizeAtStep(kSmallestScaleStep);
+  char sizes[96];
+  std::snprintf(sizes, sizeof sizes, "(%s is %dx%d ... %s is %dx%d)", scaleName(1).c_str(), half.width, half.height,
+                scaleName(kSmallestScaleStep).c_str(), smallest.width, smallest.height);
+  return "usage: kyla-edit [--window WIDTHxHEIGHT] [--scale " + scaleChoiceList("|") +
+         "] [--shaders DIR]\n"
+         "                 [--no-watch] [--help]\n"
+         "\n"
+         "Runs the demo for editing its shaders. Run it from a folder beside src/ (such as build/) that\n"
+         "holds brimvale-tarnel.wav. It watches ../src/shaders/ and rebuilds the program of\n"
+         "fragment.frag, post.frag or gather.frag when the file is saved (several writes close together\n"
+         "are one save). A save that does not build keeps the running program: the compiler's messages go\n"
+         "to standard error as FILE:LINE:COLUMN: lines, and the first of them to the overlay. Ctrl+S\n"
+         "rebuilds all three (on Windows also from another program, such as the editor) and reports a\n"
+         "failure in a message box.\n"
+         "\n"
+         "  --window WxH  an ordinary resizable window of W by H pixels beside the editor, instead of the\n"
+         "                full screen; the frame is scaled to fit it, letterboxed\n"
+         "  --scale S     draw the frame at S of 1920x1080 " +
+         sizes +
+         ", scaled up\n"
+         "                with linear filtering: the same picture, sampled sparser and drawn faster.\n"
+         "                auto times a few small frames at start and takes the largest step that stays\n"
+         "                within 1/30 s a frame (it does not change the scale afterwards). Default 1\n"
+         "  --shaders DIR run and watch the fragment.frag, post.frag and gather.frag in DIR instead of\n"
+         "                ../src/shaders/ (such as ../examples/spectrum/), built at start\n"
+         "  --no-watch    do not watch the files: only Ctrl+S reloads\n"
+         "\n"
+         "  Ctrl+S   reload the shaders\n"
+         "  Space    play / pause\n"
+         "  Left     5 s back\n"
+         "  Right    5 s forward\n"
+         "  Home     back to the start\n"
+         "  L        loop: set A, then B (plays A to B over and over), then clear\n"
+         "  , .      while paused: one frame (1/60 s) back / forward\n"
+         "  [ ]      frame one step smaller (faster) / larger (sharper); the echo goes on\n"
+         "  F        while paused: draw this position at 1920x1080 as kyla-capture --still does (its\n"
+         "           warm-up frames; the overlay shows the progress) and show it; F again, playing or\n"
+         "           moving the position goes back to the live scale\n"
+         "  Tab      overlay on / off: position, frame time, playing or paused, loop, scale, last error,\n"
+         "           and the timeline strip (on at start in a window, off full screen; full screen the\n"
+         "           pointer shows with the strip)\n"
+         "  Escape   quit\n"
+         "\n"
+         "The timeline strip along the bottom shows the whole soundtrack: its waveform, the demo's\n"
+         "marks, the loop and the position. With the mouse on it:\n"
+         "  click         seek there\n"
+         "  drag          scrub, the picture following\n"
+         "  Shift+drag    loop over the span dragged, from beat to beat of the music's grid (with\n"
+         "                Alt too: as dragged)\n"
+         "\n"
+         "At the end of the soundtrack playback pauses on the last frame.\n";
+}
 
 // The reload reads through a path relative to the working directory; say so at once when it
 // leads nowhere, rather than on the first save.
@@ -92,8 +105,8 @@ bool readWindowSize(const char* text, int& width, int& height) {
 // "1/4" or "auto" into the choice.
 bool readScale(const char* text, ScaleChoice& choice) {
   if (parseScaleChoice(text, choice)) return true;
-  std::fprintf(stderr, "kyla-edit: --scale: '%s' is not one of 1, 1/2, 1/3, 1/4, 1/6, 1/8, auto (try --help)\n",
-               text);
+  std::fprintf(stderr, "kyla-edit: --scale: '%s' is not one of %s (try --help)\n", text,
+               scaleChoiceList(", ").c_str());
   return false;
 }
 
@@ -126,7 +139,7 @@ int main(int argc, char** argv) {
   ScaleChoice scale;
   for (int code; (code = getopt_long(argc, argv, ":h", options, nullptr)) != -1;) {
     switch (code) {
-      case 'h': std::fputs(kUsage, stdout); return 0;
+      case 'h': std::fputs(usage().c_str(), stdout); return 0;
       case 'w':
         if (!readWindowSize(optarg, width, height)) return kExitBadOption;
         break;
@@ -160,7 +173,7 @@ int main(int argc, char** argv) {
   if (watchFiles && folderThere) startShaderWatch(watch);
   startWaveform(waveform, kSoundtrackFile, player.lengthSeconds());
   startMusicAnalysis(kSoundtrackFile, "kyla-edit", findBeatGrid);
-  setUpEditView(view, pipeline, windowed, scale, &player);
+  setUpEditView(view, pipeline, scale, player);
   view.waveform = &waveform;
   transport.overlay = windowed;
   runEditLoop(view, transport, watch, pipeline, player);

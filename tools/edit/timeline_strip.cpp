@@ -7,7 +7,6 @@
 #include <cstring>
 #include <optional>
 
-#include "platform/gl.h"
 #include "timeline.h"
 
 namespace {
@@ -21,7 +20,7 @@ constexpr char kNoSteadyBeat[] = "no steady beat";
 constexpr int kTimeLabelCharacters = 5;
 constexpr int kLabelGapCharacters = 1;
 
-void setColour(float red, float green, float blue) { glColor4f(red, green, blue, 1.0f); }
+void setColour(float red, float green, float blue) { setDrawColour(red, green, blue); }
 void setBandColour() { setColour(0.06f, 0.06f, 0.08f); }
 
 // "m:ss" for the time labels.
@@ -214,7 +213,7 @@ std::string tempoText(const MusicAnalysis* analysis) {
   return text;
 }
 
-void applyStripMouse(Transport& transport, SoundtrackPlayer& player) {
+void applyStripMouse(Transport& transport, SoundtrackPlayer& player, const std::vector<MouseEvent>& events) {
   WindowSize window{0, 0};
   platformDrawableSize(&window.width, &window.height);
   const double length = player.lengthSeconds();
@@ -226,8 +225,7 @@ void applyStripMouse(Transport& transport, SoundtrackPlayer& player) {
   const auto loopEnd = [&](const MouseEvent& e, double at) {
     return analysis && !e.alt ? snapToBeat(at, analysis->beats, length) : at;
   };
-  MouseEvent event{};
-  while (platformMouseEvent(&event)) {
+  for (const MouseEvent& event : events) {
     if (!shown) {
       transport.drag = StripDrag::None;
       continue;

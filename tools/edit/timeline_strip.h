@@ -68,10 +68,10 @@ double snapToBeat(double seconds, const BeatGrid& grid, double lengthSeconds);
 // analysis.
 std::string tempoText(const MusicAnalysis* analysis);
 
-// Takes the platform's mouse events and acts on those on the strip while it is shown: a click or
-// a drag seeks (once per frame, to the latest place), a Shift-drag sets the loop on release, its
-// ends snapped to the published analysis's beats unless Alt is held.
-void applyStripMouse(Transport& transport, SoundtrackPlayer& player);
+// Acts on the frame's mouse events that are on the strip while it is shown: a click or a drag
+// seeks (once per frame, to the latest place), a Shift-drag sets the loop on release, its ends
+// snapped to the published analysis's beats unless Alt is held.
+void applyStripMouse(Transport& transport, SoundtrackPlayer& player, const std::vector<MouseEvent>& events);
 
 // Draws the strip for a frame at `seconds`; peaks holds one per column, or none while the
 // waveform is not ready; the beat grid is the published analysis's, none before there is one.

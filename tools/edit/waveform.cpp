@@ -11,7 +11,6 @@ void startWaveform(Waveform& waveform, const char* fileName, double lengthSecond
   waveform.bins.assign(kWaveformBins, 0.0f);
   waveform.state = WaveformState::Computing;
   waveform.worker = std::jthread([&waveform, name = std::string(fileName), lengthSeconds](std::stop_token stop) {
-    waveform.computedOn = std::this_thread::get_id();
     std::int64_t frame = 0;
     const DecodedSampleSink take = [&](const float* samples, std::size_t frames, int channels, int rate) {
       const double binsPerFrame = frames > 0 ? kWaveformBins / (lengthSeconds * rate) : 0;

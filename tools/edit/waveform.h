@@ -19,8 +19,7 @@ enum class WaveformState { Computing, Ready, Failed };
 struct Waveform {
   std::vector<float> bins;  // written by the worker until the state leaves Computing
   std::atomic<WaveformState> state = WaveformState::Computing;
-  std::thread::id computedOn;  // the worker's thread
-  std::jthread worker;         // declared last: asked to stop and joined before the rest goes
+  std::jthread worker;  // declared last: asked to stop and joined before the rest goes
 };
 
 // Starts computing the envelope of the sound file over [0, lengthSeconds]; once per Waveform. Samples past the length

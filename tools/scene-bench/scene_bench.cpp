@@ -87,11 +87,76 @@ GLuint makeCountTarget() {
   glGenTextures(1, &texture);
   glBindTexture(GL_TEXTURE_2D, texture);
   glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MIN_FILTER, GL_NEAREST);
-  glTexImage2D(GL_TEXTURE_2D, 0, GL_RGBA32F, kWidth, kHeight, 0, GL_RGBA, GL_FLOAT, nullptr);
+  glTexImage2D(GL_TEXTURE_2D, 0, GL_RGBA32F, kFullFrameWidth, kFullFrameHeight, 0, GL_RGBA, GL_FLOAT, nullptr);
   gl::GenFramebuffers(1, &framebuffer);
   gl::BindFramebuffer(GL_FRAMEBUFFER, framebuffer);
   gl::FramebufferTexture2D(GL_FRAMEBUFFER, GL_COLOR_ATTACHMENT0, GL_TEXTURE_2D, texture, 0);
   return framebuffer;
+}
+
+// The scene pass's time per frame at each of kTimesMs, after one untimed frame.
+void benchScenePass(const Pipeline& pipeline, int frames) {
+  std::printf("\nscene pass, 1920x1080, %d timed frame%s after one warm-up:\n", frames, frames == 1 ? "" : "s");
+  for (const int ms : kTimesMs) {
+    const auto warmStart = std::chrono::steady_clock::now();
+    drawScenePass(pipeline, ms);
+    const double warmUp = millisecondsSince(warmStart);
+    const auto start = std::chrono::steady_clock::now();
+    for (int frame = 0; frame < frames; ++frame) drawScenePass(pipeline, ms);
+    std::printf("  %2d s: %8.1f ms per frame   (warm-up frame %.1f ms)\n", ms / 1000,
+                millisecondsSince(start) / frames, warmUp);
+  }
+}
+
+// The mean and largest count of scene() evaluations per pixel at each of kTimesMs, drawn by a
+// counting build of the scene source into a float target. False when that build fails.
+bool benchSceneEvaluations(const Pipeline& pipeline) {
+  const std::string counted = instrumentedSource(shaderSources[kSceneSource]);
+  if (counted.empty()) {
+    std::fprintf(stderr, "scene-bench: the scene source has no scene() or main() to count in\n");
+    return false;
+  }
+  const GLuint counter = buildProgram(counted, "counting scene program");
+  if (!counter) return false;
+  // The same schedule with the counting program drawing into the float target.
+  Pipeline counting = pipeline;
+  counting.programs[kSceneSource] = counter;
+  counting.framebuffers[counting.parity] = makeCountTarget();
+  std::vector<float> pixels(static_cast<std::size_t>(kFullFrameWidth) * kFullFrameHeight * 4);
+  std::printf("\nscene() evaluations per pixel:\n");
+  for (const int ms : kTimesMs) {
+    drawScenePass(counting, ms);
+    glReadPixels(0, 0, kFullFrameWidth, kFullFrameHeight, GL_RGBA, GL_FLOAT, pixels.data());
+    double sum = 0;
+    float largest = 0;
+    for (std::size_t i = 0; i < pixels.size(); i += 4) {
+      sum += pixels[i];
+      largest = std::max(largest, pixels[i]);
+    }
+    std::printf("  %2d s: mean %6.1f   largest %4.0f\n", ms / 1000, sum / (static_cast<double>(kFullFrameWidth) * kFullFrameHeight),
+                static_cast<double>(largest));
+  }
+  return true;
+}
+
+// A whole frame's wall and processor time at each of kFrameSizes, after one untimed frame.
+void benchWholeFrames(Pipeline& pipeline, int frames) {
+  // Processor time as well as wall time: on a machine shared with other work, the processor time
+  // of llvmpipe's threads still says what a frame costs.
+  std::printf("\nwhole frame at %d s, %d timed frame%s after one warm-up (wall time; processor time of all threads):\n",
+              kFrameSizesAtMs / 1000, frames, frames == 1 ? "" : "s");
+  for (const FrameSize size : kFrameSizes) {
+    resizePipelineEmpty(pipeline, shaderSources, size);
+    drawIntoOwnFrame(pipeline);
+    drawWholeFrame(pipeline, kFrameSizesAtMs);
+    const auto start = std::chrono::steady_clock::now();
+    const std::clock_t processorStart = std::clock();
+    for (int frame = 0; frame < frames; ++frame) drawWholeFrame(pipeline, kFrameSizesAtMs);
+    const double ms = millisecondsSince(start) / frames;
+    const double processorMs = 1000.0 * static_cast<double>(std::clock() - processorStart) / CLOCKS_PER_SEC / frames;
+    std::printf("  %4dx%-4d: %8.1f ms per frame; %8.1f ms of processor time (%.0f ns per pixel)\n", size.width,
+                size.height, ms, processorMs, processorMs * 1e6 / (static_cast<double>(size.width) * size.height));
+  }
 }
 
 }  // namespace
@@ -131,58 +196,8 @@ int main(int argc, char** argv) {
 
   // Every frame after the first finds the gather target on unit 2; one post pass puts it there.
   drawPass(pipeline, Pass::Post, 0);
-  std::printf("\nscene pass, 1920x1080, %d timed frame%s after one warm-up:\n", frames, frames == 1 ? "" : "s");
-  for (const int ms : kTimesMs) {
-    const auto warmStart = std::chrono::steady_clock::now();
-    drawScenePass(pipeline, ms);
-    const double warmUp = millisecondsSince(warmStart);
-    const auto start = std::chrono::steady_clock::now();
-    for (int frame = 0; frame < frames; ++frame) drawScenePass(pipeline, ms);
-    std::printf("  %2d s: %8.1f ms per frame   (warm-up frame %.1f ms)\n", ms / 1000,
-                millisecondsSince(start) / frames, warmUp);
-  }
-
-  const std::string counted = instrumentedSource(shaderSources[kSceneSource]);
-  if (counted.empty()) {
-    std::fprintf(stderr, "scene-bench: the scene source has no scene() or main() to count in\n");
-    return 1;
-  }
-  const GLuint counter = buildProgram(counted, "counting scene program");
-  if (!counter) return 1;
-  // The same schedule with the counting program drawing into the float target.
-  Pipeline counting = pipeline;
-  counting.programs[kSceneSource] = counter;
-  counting.framebuffers[counting.parity] = makeCountTarget();
-  std::vector<float> pixels(static_cast<std::size_t>(kWidth) * kHeight * 4);
-  std::printf("\nscene() evaluations per pixel:\n");
-  for (const int ms : kTimesMs) {
-    drawScenePass(counting, ms);
-    glReadPixels(0, 0, kWidth, kHeight, GL_RGBA, GL_FLOAT, pixels.data());
-    double sum = 0;
-    float largest = 0;
-    for (std::size_t i = 0; i < pixels.size(); i += 4) {
-      sum += pixels[i];
-      largest = std::max(largest, pixels[i]);
-    }
-    std::printf("  %2d s: mean %6.1f   largest %4.0f\n", ms / 1000, sum / (static_cast<double>(kWidth) * kHeight),
-                static_cast<double>(largest));
-  }
-
-  // Processor time as well as wall time: on a machine shared with other work, the processor time
-  // of llvmpipe's threads still says what a frame costs.
-  std::printf("\nwhole frame at %d s, %d timed frame%s after one warm-up (wall time; processor time of all threads):\n",
-              kFrameSizesAtMs / 1000, frames, frames == 1 ? "" : "s");
-  for (const FrameSize size : kFrameSizes) {
-    resizePipeline(pipeline, shaderSources, size);
-    drawIntoOwnFrame(pipeline);
-    drawWholeFrame(pipeline, kFrameSizesAtMs);
-    const auto start = std::chrono::steady_clock::now();
-    const std::clock_t processorStart = std::clock();
-    for (int frame = 0; frame < frames; ++frame) drawWholeFrame(pipeline, kFrameSizesAtMs);
-    const double ms = millisecondsSince(start) / frames;
-    const double processorMs = 1000.0 * static_cast<double>(std::clock() - processorStart) / CLOCKS_PER_SEC / frames;
-    std::printf("  %4dx%-4d: %8.1f ms per frame; %8.1f ms of processor time (%.0f ns per pixel)\n", size.width,
-                size.height, ms, processorMs, processorMs * 1e6 / (static_cast<double>(size.width) * size.height));
-  }
+  benchScenePass(pipeline, frames);
+  if (!benchSceneEvaluations(pipeline)) return 1;
+  benchWholeFrames(pipeline, frames);
   return 0;
 }

@@ -17,6 +17,7 @@
 
 #include "bench_info.h"
 #include "demo.h"
+#include "frame_driver.h"
 #include "options.h"
 #include "platform/media_gstreamer.h"
 
@@ -186,7 +187,8 @@ int main(int argc, char** argv) {
     }
   });
   if (!started) platformExit(1);
-  drawAndPresentFrame(pipeline, player);
+  drawFrameAt(pipeline, playerTime(player));
+  platformSwapBuffers();
   glFinish();
   const double firstFrame = millisecondsSince(start);
 

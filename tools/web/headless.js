@@ -1,6 +1,7 @@
 // Headless Chromium on the web page, for the browser tests and the web benchmark: the page served
 // from its folder on a free port, and WebGL 2 drawn on Mesa's llvmpipe (the native programs'
-// driver) through ANGLE rather than Chromium's own software renderer.
+// driver) through ANGLE rather than Chromium's own software renderer; and the waits for what the
+// page shows, its start screen among them.
 //
 // Chromium and the server are stopped, and Chromium's profile folder removed, when the caller's
 // function ends, also when it throws. Needs the npm package puppeteer-core (on NODE_PATH) and
@@ -58,4 +59,20 @@ async function withPage(site, use, { extraFlags = [] } = {}) {
   }
 }
 
-module.exports = { withPage };
+// Waits until the page shows a message over the canvas that matches.
+async function waitForMessage(page, pattern, timeoutMs) {
+  await page.waitForFunction(
+    source => {
+      const screen = document.getElementById("screen");
+      return !screen.hidden && new RegExp(source).test(screen.innerText);
+    },
+    { timeout: timeoutMs, polling: 100 }, pattern.source);
+}
+
+// Waits for the start screen, the soundtrack loaded, and clicks it as a user starts the demo.
+async function clickToStart(page, timeoutMs = 60000) {
+  await waitForMessage(page, /Click to start/, timeoutMs);
+  await page.click("#screen");
+}
+
+module.exports = { withPage, waitForMessage, clickToStart };

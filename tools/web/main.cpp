@@ -9,12 +9,14 @@
 #include <cstdint>
 #include <cstdio>
 #include <string>
+#include <vector>
 
 #include "demo.h"
+#include "frame_driver.h"
 #include "frame_schedule.h"
 #include "options.h"
 #include "platform/web.h"
-#include "render_scale.h"
+#include "scale_control.h"
 
 namespace {
 
@@ -44,35 +46,28 @@ void useFrameSize(FrameSize size) {
     badParameter("size", sizeText, "a size this browser's WebGL can draw");
   static Pipeline pipeline;
   setUpPipeline(pipeline, shaderSources, size);
-  for (const std::int64_t frame : stillFrames(us, kDefaultFps, warmup)) {
-    const std::int32_t ms = captureFrameMs(frame, kDefaultFps);
-    platformPollEvent();
-    drawFrame(pipeline, [ms] { return ms; });
-    presentFrame(pipeline);
-  }
+  const std::vector<std::int64_t> frames = stillFrames(us, kDefaultFps, warmup);
+  std::size_t drawn = 0;
+  runFrames([&](const FrameInput&) {
+    drawFrameAt(pipeline, frameAtRate(frames[drawn], kDefaultFps));
+    return FrameTurn{.present = true, .last = ++drawn == frames.size()};
+  });
   platformExit(0);
 }
 
 void rescale(Pipeline& pipeline, int step) {
   const FrameSize size = frameSizeAtStep(step);
   webSetCanvasSize(size.width, size.height);
-  if (pipeline.size != size) rescalePipeline(pipeline, shaderSources, size);
+  rescaleToStep(pipeline, shaderSources, step);
 }
 
-// Times kAutoScaleTimedFrames frames at the smallest step and returns the step autoScaleStep
-// picks for the fastest.
-int chooseAutoStep(Pipeline& pipeline, SoundtrackPlayer& player) {
-  double fastest = 0;
-  for (int frame = 0; frame < kAutoScaleTimedFrames; ++frame) {
-    const double before = emscripten_get_now();
-    drawFrameAtPlayerPosition(pipeline, player);
-    std::uint8_t pixel[4];
-    glReadPixels(0, 0, 1, 1, GL_RGBA, GL_UNSIGNED_BYTE, pixel);  // waits for the frame to be drawn
-    const double took = emscripten_get_now() - before;
-    if (frame == 0 || took < fastest) fastest = took;
-    presentFrame(pipeline);
-  }
-  return autoScaleStep(fastest, kSmallestScaleStep);
+// The page's indicator: the scale, the frame's size and the rate counted since it was last shown.
+void showScaleAndRate(int step, const FrameRate& rate, std::uint32_t now) {
+  char text[96];
+  const FrameSize size = frameSizeAtStep(step);
+  std::snprintf(text, sizeof text, "%s  %dx%d  %.1f fps", scaleName(step).c_str(), size.width, size.height,
+                framesPerSecond(rate, now));
+  showScale(text);
 }
 
 // The demo's run at a render scale, with [ and ] and the page's indicator; ends with status 0 at
@@ -80,39 +75,38 @@ int chooseAutoStep(Pipeline& pipeline, SoundtrackPlayer& player) {
 [[noreturn]] void playScaled(ScaleChoice choice) {
   static Pipeline pipeline;
   static SoundtrackPlayer player;
-  int step = choice.automatic ? kSmallestScaleStep : choice.step;
-  useFrameSize(frameSizeAtStep(step));
-  if (!startDemo(pipeline, player, kSoundtrackFile, [](StartStep) {}, frameSizeAtStep(step))) platformExit(1);
-  if (choice.automatic) rescale(pipeline, step = chooseAutoStep(pipeline, player));
-  bool wasDown[2] = {};
-  const Key keys[2] = {Key::LeftBracket, Key::RightBracket};
-  int frames = 0;
-  double countedFrom = emscripten_get_now();
-  for (;;) {
-    platformPollEvent();
-    bool pressed[2];
-    for (int key = 0; key < 2; ++key) {
-      const bool down = platformKeyDown(keys[key]);
-      pressed[key] = down && !wasDown[key];
-      wasDown[key] = down;
-    }
-    const int next = pressed[0] ? smallerScaleStep(step) : pressed[1] ? largerScaleStep(step) : step;
-    if (next != step) rescale(pipeline, step = next);
-    const double t = drawAndPresentFrame(pipeline, player);
-    // The rate over the last half second or more, with the scale, for the page's indicator.
-    ++frames;
-    const double now = emscripten_get_now();
-    if (now - countedFrom >= 500 || next != step) {
-      char text[96];
-      const FrameSize size = frameSizeAtStep(step);
-      std::snprintf(text, sizeof text, "%s  %dx%d  %.1f fps", scaleName(step).c_str(), size.width, size.height,
-                    frames * 1000.0 / (now - countedFrom));
-      showScale(text);
-      frames = 0;
-      countedFrom = now;
-    }
-    if (platformKeyDown(Key::Escape) || player.isAtEnd(t)) platformExit(0);
+  ScaleControl control{startingScaleStep(choice)};
+  const FrameSize startSize = frameSizeAtStep(control.step);
+  useFrameSize(startSize);
+  if (!startDemo(pipeline, player, kSoundtrackFile, [](StartStep) {}, startSize)) platformExit(1);
+  if (choice.automatic) {
+    // The browser's clock has sub-millisecond ticks; reading a pixel waits for the frame.
+    const auto drawTimedFrame = [&] {
+      drawFrameAt(pipeline, playerTime(player));
+      std::uint8_t pixel[4];
+      glReadPixels(0, 0, 1, 1, GL_RGBA, GL_UNSIGNED_BYTE, pixel);
+    };
+    chooseAutoScale(control, {emscripten_get_now, 0.0}, drawTimedFrame, platformSwapBuffers);
+    rescale(pipeline, control.step);
   }
+  FrameRate rate;
+  countFrame(rate, platformMilliseconds());
+  runFrames([&](const FrameInput& input) {
+    bool rescaled = false;
+    for (const Key key : input.presses) rescaled |= applyScalePress(control, key);
+    if (rescaled) rescale(pipeline, control.step);
+    const double t = drawFrameAt(pipeline, playerTime(player));
+    // Every half second, and at once after a change of scale.
+    const std::uint32_t now = platformMilliseconds();
+    countFrame(rate, now);
+    if (rescaled || frameRateSeconds(rate, now) >= 0.5) {
+      showScaleAndRate(control.step, rate, now);
+      rate = {};
+      countFrame(rate, now);
+    }
+    return FrameTurn{.present = true, .last = player.isAtEnd(t)};
+  });
+  platformExit(0);
 }
 
 }  // namespace
@@ -141,6 +135,6 @@ int main() {
   std::string scaleText;
   ScaleChoice scale{true, 0};  // auto: a strong GPU gets the full frame
   if (webPageParameter("scale", scaleText) && !parseScaleChoice(scaleText, scale))
-    badParameter("scale", scaleText, "one of 1, 1/2, 1/3, 1/4, 1/6, 1/8, auto");
+    badParameter("scale", scaleText, ("one of " + scaleChoiceList(", ")).c_str());
   playScaled(scale);
 }

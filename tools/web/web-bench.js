@@ -16,9 +16,10 @@
 //          [--site build-web] [--host-build build] [--at 30] [--frames 8] [--seconds 5]
 "use strict";
 const { spawnSync } = require("child_process");
+const fs = require("fs");
 const os = require("os");
 const path = require("path");
-const { withPage } = require("./headless.js");
+const { withPage, clickToStart } = require("./headless.js");
 
 const root = path.resolve(__dirname, "../..");
 const settings = { site: path.join(root, "build-web"), hostBuild: path.join(root, "build"), at: "30", frames: 8, seconds: 5 };
@@ -33,6 +34,14 @@ for (let i = 0; i < args.length; i += 2) {
 }
 const kFewerWarmup = 2;
 const moreWarmup = kFewerWarmup + settings.frames;
+
+// The ladder's steps as ?scale= names them, from render_scale.h's table of divisors.
+function scaleLadder() {
+  const header = fs.readFileSync(path.join(root, "src/render_scale.h"), "utf8");
+  const table = header.match(/kScaleDivisors\[\] = \{([^}]*)\}/);
+  if (!table) throw new Error("web-bench: no kScaleDivisors in src/render_scale.h");
+  return table[1].split(",").map(Number).map(divisor => (divisor === 1 ? "1" : `1/${divisor}`));
+}
 
 function seconds(start) { return Number(process.hrtime.bigint() - start) / 1e9; }
 
@@ -68,8 +77,7 @@ function nativeStill(warmup) {
 async function pageScale(scale) {
   return withPage(settings.site, async (page, address) => {
     await page.goto(`${address}index.html?scale=${scale}&test`);
-    await page.waitForFunction("document.getElementById('screen').className === 'start'", { timeout: 60000 });
-    await page.click("#screen");
+    await clickToStart(page);
     const drawn = "(window.kyla.positionsRead || []).length";
     await page.waitForFunction(`${drawn} >= 3`, { timeout: 120000, polling: 20 });
     const before = await page.evaluate(`[${drawn}, performance.now()]`);
@@ -103,8 +111,7 @@ function clockFigures(polls, index) {
 async function clock() {
   return withPage(settings.site, async (page, address) => {
     await page.goto(address + "index.html");
-    await page.waitForFunction("document.getElementById('screen').className === 'start'", { timeout: 60000 });
-    await page.click("#screen");
+    await clickToStart(page);
     await page.waitForFunction("window.kyla.kylaMedia && kyla.kylaMedia.graphs[0] && kyla.kylaMedia.graphs[0].running",
                                { timeout: 60000, polling: 20 });
     await new Promise(resolve => setTimeout(resolve, 500));
@@ -137,7 +144,7 @@ function ms(value) { return value.toFixed(2); }
   console.log(`  native  ${perFrame(native).toFixed(0)} ms per frame  (kyla-capture; ${native[0].renderer})`);
 
   console.log(`scale: frames per second of the playing page over ${settings.seconds} s`);
-  for (const scale of ["1", "1/2", "1/3", "1/4", "1/6", "1/8"])
+  for (const scale of scaleLadder())
     console.log(`  ${scale.padEnd(4)} ${(await pageScale(scale)).toFixed(2)} frames per second`);
 
   const { polls, sampleRate, outputLatency } = await clock();

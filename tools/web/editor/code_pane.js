@@ -1,0 +1,229 @@
+// The page's code pane: the demo's shaders, one tab each, in CodeMirror with C-family
+// highlighting. Bundled at build time (esbuild) into the page's folder as code-pane.js, which
+// defines window.KylaCodePane; the page needs no network to run it.
+//
+// The shipped texts are the page's shaders/ folder, listed in shaders/shaders.json in the demo's
+// table order. An edit is kept in the browser's localStorage under "kyla-shader:NAME" as it is
+// typed; a text equal to the shipped one is not kept. Revert puts the shipped text back in the
+// shown tab; Download saves the three files under their names; Link makes an address whose
+// fragment carries the edited files, compressed (#shaders=BASE64URL of deflate-raw of JSON
+// {name: text}). Opening such an address shows its texts, and asks before it replaces kept edits
+// that differ; a fragment that cannot be read is said so and the kept or shipped texts are shown.
+// Storage that is full or refused is said so in the pane, which goes on working unkept.
+import { EditorView, basicSetup } from "codemirror";
+import { EditorState } from "@codemirror/state";
+import { cpp } from "@codemirror/lang-cpp";
+
+const kKeyPrefix = "kyla-shader:";
+const kFragmentKey = "shaders=";
+// The largest shader text taken, as the desktop's reload takes (the demo's largest is 11 KB).
+const kMaxText = 1 << 20;
+
+function keptText(name) {
+  try {
+    return localStorage.getItem(kKeyPrefix + name);
+  } catch (error) {
+    return null;
+  }
+}
+
+// True when the text is kept (or needs no keeping, being the shipped one).
+function keep(name, text, shipped) {
+  try {
+    if (text === shipped)
+      localStorage.removeItem(kKeyPrefix + name);
+    else
+      localStorage.setItem(kKeyPrefix + name, text);
+    return true;
+  } catch (error) {
+    return false;
+  }
+}
+
+function toBase64Url(bytes) {
+  let binary = "";
+  for (let i = 0; i < bytes.length; i += 0x8000) binary += String.fromCharCode(...bytes.subarray(i, i + 0x8000));
+  return btoa(binary).replace(/\+/g, "-").replace(/\//g, "_").replace(/=+$/, "");
+}
+
+function fromBase64Url(text) {
+  const binary = atob(text.replace(/-/g, "+").replace(/_/g, "/"));
+  return Uint8Array.from(binary, c => c.charCodeAt(0));
+}
+
+async function encodeFiles(files) {
+  const stream = new Blob([JSON.stringify(files)]).stream().pipeThrough(new CompressionStream("deflate-raw"));
+  return toBase64Url(new Uint8Array(await new Response(stream).arrayBuffer()));
+}
+
+// The files of a link's fragment text; throws an Error that says what is wrong with it. The
+// decompressed size is bounded as it is read, so that a small link cannot fill the memory.
+async function decodeFiles(encoded, names) {
+  let bytes;
+  try {
+    bytes = fromBase64Url(encoded);
+  } catch (error) {
+    throw new Error("it is not base64url text");
+  }
+  const limit = names.length * kMaxText + 4096;
+  const reader = new Blob([bytes]).stream().pipeThrough(new DecompressionStream("deflate-raw")).getReader();
+  const chunks = [];
+  let size = 0;
+  try {
+    for (;;) {
+      const { done, value } = await reader.read();
+      if (done) break;
+      size += value.length;
+      if (size > limit) throw new Error("it unpacks to more than the shaders may hold");
+      chunks.push(value);
+    }
+  } catch (error) {
+    throw error.message.startsWith("it ") ? error : new Error("it does not decompress");
+  }
+  let files;
+  try {
+    files = JSON.parse(new TextDecoder("utf-8", { fatal: true }).decode(await new Blob(chunks).arrayBuffer()));
+  } catch (error) {
+    throw new Error("it holds no list of files");
+  }
+  if (!files || typeof files !== "object" || Array.isArray(files)) throw new Error("it holds no list of files");
+  for (const [name, text] of Object.entries(files)) {
+    if (!names.includes(name)) throw new Error(`it names a file the demo has not: '${name}'`);
+    if (typeof text !== "string" || text.length === 0) throw new Error(`its '${name}' is not shader text`);
+    if (text.length > kMaxText) throw new Error(`its '${name}' is over 1 MiB`);
+  }
+  return files;
+}
+
+function element(tag, attributes = {}, text = "") {
+  const made = document.createElement(tag);
+  Object.assign(made, attributes);
+  if (text) made.textContent = text;
+  return made;
+}
+
+// Builds the pane inside `container` and resolves when its texts are shown. base is the address
+// of the page's folder (where shaders/ is).
+async function openCodePane(container, base = "") {
+  const names = await (await fetch(base + "shaders/shaders.json")).json();
+  const shipped = {};
+  await Promise.all(names.map(async name => {
+    shipped[name] = await (await fetch(base + "shaders/" + name)).text();
+  }));
+
+  const tabs = element("div", { className: "tabs", role: "tablist" });
+  const revert = element("button", { className: "revert", title: "Put the shipped text back in this tab" }, "Revert");
+  const download = element("button", { className: "download", title: "Save the three files" }, "Download");
+  const link = element("button", { className: "link", title: "An address that carries the edited files" }, "Link");
+  const linkOut = element("input", { className: "link-out", readOnly: true, hidden: true });
+  const code = element("div", { className: "code" });
+  const status = element("p", { className: "status", role: "status" });
+  const tools = element("div", { className: "tools" });
+  tools.append(revert, download, link);
+  container.replaceChildren(tabs, tools, linkOut, code, status);
+
+  const notices = { storage: "", link: "" };
+  const say = (kind, text) => {
+    notices[kind] = text;
+    status.textContent = [notices.link, notices.storage].filter(Boolean).join(" ");
+  };
+  const keepOrSay = (name, text) =>
+    say("storage", keep(name, text, shipped[name]) ? "" : "Edits are not kept: this browser's storage is full or refused.");
+
+  // What the pane opens with: the kept edits, or what a link carries.
+  const texts = {};
+  for (const name of names) texts[name] = keptText(name) ?? shipped[name];
+  const fragment = location.hash.slice(1);
+  if (fragment.startsWith(kFragmentKey)) {
+    try {
+      const linked = await decodeFiles(fragment.slice(kFragmentKey.length), names);
+      const replaced = Object.keys(linked).filter(name => keptText(name) !== null && keptText(name) !== linked[name]);
+      const take = replaced.length === 0 ||
+                   confirm(`This link carries edited shaders. Replace your kept edits of ${replaced.join(", ")}?`);
+      if (take) {
+        for (const [name, text] of Object.entries(linked)) {
+          texts[name] = text;
+          keepOrSay(name, text);
+        }
+        say("link", "Opened the shaders of the link.");
+      } else {
+        say("link", "Kept your edits; the link's shaders were not opened.");
+      }
+    } catch (error) {
+      say("link", `The link's shaders could not be read (${error.message}); showing the kept or shipped shaders.`);
+    }
+    history.replaceState(null, "", location.pathname + location.search);
+  }
+  // A link pasted over the open page changes only its fragment: it is opened as a page anew.
+  window.addEventListener("hashchange", () => {
+    if (location.hash.startsWith("#" + kFragmentKey)) location.reload();
+  });
+
+  let shown = names[0];
+  const buttons = {};
+  const states = {};
+  const markEdited = name => buttons[name].classList.toggle("edited", states[name].doc.toString() !== shipped[name]);
+  const keepShown = () => {
+    keepOrSay(shown, states[shown].doc.toString());
+    markEdited(shown);
+  };
+  const extensions = [
+    basicSetup, cpp(),
+    EditorView.updateListener.of(update => {
+      if (!update.docChanged) return;
+      states[shown] = update.state;
+      keepShown();
+    }),
+  ];
+  for (const name of names) states[name] = EditorState.create({ doc: texts[name], extensions });
+  const view = new EditorView({ state: states[shown], parent: code });
+
+  const showTab = name => {
+    states[shown] = view.state;
+    shown = name;
+    view.setState(states[name]);
+    for (const other of names) buttons[other].setAttribute("aria-selected", String(other === name));
+  };
+  for (const name of names) {
+    buttons[name] = element("button", { className: "tab", role: "tab", title: name }, name);
+    buttons[name].dataset.name = name;
+    buttons[name].onclick = () => showTab(name);
+    tabs.append(buttons[name]);
+  }
+  showTab(shown);
+  for (const name of names) markEdited(name);
+
+  revert.onclick = () => {
+    view.dispatch({ changes: { from: 0, to: view.state.doc.length, insert: shipped[shown] } });
+  };
+  download.onclick = () => {
+    states[shown] = view.state;
+    for (const name of names) {
+      const url = URL.createObjectURL(new Blob([states[name].doc.toString()], { type: "text/plain" }));
+      element("a", { href: url, download: name }).click();
+      setTimeout(() => URL.revokeObjectURL(url), 60000);
+    }
+  };
+  link.onclick = async () => {
+    states[shown] = view.state;
+    const edited = {};
+    for (const name of names)
+      if (states[name].doc.toString() !== shipped[name]) edited[name] = states[name].doc.toString();
+    const address = location.origin + location.pathname + location.search + "#" + kFragmentKey +
+                    await encodeFiles(edited);
+    linkOut.value = address;
+    linkOut.hidden = false;
+    linkOut.select();
+    if (navigator.clipboard) navigator.clipboard.writeText(address).catch(() => {});
+  };
+
+  return {
+    names,
+    // The text a tab holds now.
+    text: name => (name === shown ? view.state : states[name]).doc.toString(),
+    showTab,
+    view,
+  };
+}
+
+window.KylaCodePane = { openCodePane };
