@@ -29,10 +29,16 @@ add_library(kyla_platform STATIC src/platform/platform_win32.cpp src/platform/wa
 target_link_libraries(kyla_platform PUBLIC OpenGL::OpenGL gdi32 user32 winmm)
 add_library(kyla_media STATIC src/platform/media_dshow.cpp)
 target_link_libraries(kyla_media PUBLIC ole32 strmiids)
-# kyla-edit's sound decoder, for its waveform: WAV files, through the project's own WAV reader
+# The sound decoder, for kyla-edit's waveform: WAV files, through the project's own WAV reader
 # (DirectShow decodes to samples only through a graph of its own).
-add_library(kyla_sound_decode STATIC tools/edit/sound_decode_wav.cpp)
+add_library(kyla_sound_decode STATIC src/platform/sound_decode_wav.cpp)
 target_link_libraries(kyla_sound_decode PRIVATE kyla_wav)
+# No FFT library or aubio for mingw in Debian: the shaders' sound textures stay silent, and the
+# strip has no beat grid.
+add_library(kyla_music STATIC src/music_analysis_none.cpp)
+target_link_libraries(kyla_music PUBLIC kyla_core)
+add_library(kyla_beats STATIC src/beat_grid_none.cpp)
+target_link_libraries(kyla_beats PUBLIC kyla_core)
 
 set(KYLA_DESKTOP ON)
 set(KYLA_TEST_DIR tests)

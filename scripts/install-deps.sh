@@ -18,6 +18,7 @@ demo_packages=(
   gstreamer1.0-plugins-base gstreamer1.0-plugins-good gstreamer1.0-alsa
   libegl-dev libgl-dev libopengl-dev libgl1-mesa-dri libegl-mesa0
   libpng-dev
+  libfftw3-dev libaubio-dev
   x11-utils
 )
 test_packages=(

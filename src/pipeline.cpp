@@ -101,6 +101,7 @@ void setUniformsAndDraw(std::int32_t ms, const PassBinding& b) {
 }  // namespace
 
 void setUpPipeline(Pipeline& p, const char* const (&sources)[kShaderSourceCount], FrameSize size) {
+  if (!p.sound.textures[0]) createSoundTextures(p.sound);
   p.size = size;
   createTargets(p);
   createPrograms(p, sources);
@@ -158,6 +159,7 @@ void resetTargets(Pipeline& p) {
 void releasePipeline(Pipeline& p) {
   deleteTargets(p);
   deletePrograms(p);
+  deleteSoundTextures(p.sound);
   p = Pipeline{};
 }
 
@@ -203,10 +205,11 @@ std::int32_t drawFrame(Pipeline& p, const std::function<std::int32_t()>& readMs)
   // The position is read here, inside the frame with the scene pass already bound, rather than
   // before the frame starts, which would look tidier: this is the demo's own order of calls, and
   // the latest read gives the time nearest to the drawing. It is the frame's only read, so the
-  // three passes share it.
+  // three passes and the sound textures share it.
   const PassBinding scene = bindingOf(p, Pass::Scene);
   bindPass(p, scene);
   const std::int32_t ms = readMs();
+  updateSoundTextures(p.sound, ms, scene.activeUnit);
   setUniformsAndDraw(ms, scene);
   drawPass(p, Pass::Gather, ms);
   drawPass(p, Pass::Post, ms);

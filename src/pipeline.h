@@ -13,6 +13,9 @@
 //
 // The frame's size (frame_size.h) is the pipeline's: its targets are made at that size, each pass
 // sets the viewport to it, and its programs are built with R set to it.
+//
+// Every pass can also read the sound textures (sound_textures.h) on units 3 to 6, which the frame
+// fills with the music at its time.
 #pragma once
 
 #include <cstdint>
@@ -22,6 +25,7 @@
 #include "frame_size.h"
 #include "platform/gl.h"
 #include "shader_sources.h"
+#include "sound_textures.h"
 
 inline constexpr int kGatherTarget = 2;
 
@@ -40,6 +44,7 @@ struct Pipeline {
   GLuint postFramebuffer = 0;  // where the post pass draws: 0 is the window
   GLuint frameTarget = 0;      // the post pass's own colour target, when drawIntoOwnFrame made one
   FrameSize size;              // of the targets, the viewport, the own frame and the programs' R
+  SoundTextures sound;         // the music at the last frame's time
 };
 
 enum class Pass { Scene, Gather, Post };
@@ -90,7 +95,8 @@ bool checkShaderCompiles(const char* source, std::string* log = nullptr);
 void drawPass(const Pipeline& p, Pass pass, std::int32_t ms);
 
 // Draws the frame's three passes. readMs is called once, after the scene pass is bound and
-// before it draws, and its value goes to all three. Returns that value.
+// before it draws, and its value goes to all three, and to the sound textures, which are filled
+// with the music at that time before the scene pass draws. Returns that value.
 std::int32_t drawFrame(Pipeline& p, const std::function<std::int32_t()>& readMs);
 
 // Flips the parity: the frame just drawn becomes the one the next frame reads. The only place the

@@ -31,6 +31,13 @@ std::string readFailure(int error) {
   }
 }
 
+// Made once and never destroyed: a global string's destructor would be the archive's copy of the
+// standard library's, which a test linked against the fakes can pull this file in by.
+std::string& folder() {
+  static std::string* name = new std::string(kDefaultShaderFolder);
+  return *name;
+}
+
 // What failed in each file at its last rebuild, mapped and on one line; empty once it built.
 std::string fileErrors[kShaderSourceCount];
 // Each file's text as it last built, so that a change of frame size rebuilds what is running.
@@ -74,7 +81,7 @@ std::string rebuild(const char* fileText, FrameSize size, const std::string& pat
 // or does not build, so the picture goes on while the author fixes it.
 void reloadProgram(ShaderSlot slot, GLuint& program, FrameSize size, ReloadReport how) {
   const ShaderTableRow& row = kShaderTable[slot];
-  const std::string path = std::string(kShaderFolder) + row.file;
+  const std::string path = folder() + row.file;
   std::string& error = fileErrors[slot];
   char* text = readTextFile(path.c_str());
   if (text && !*text) {
@@ -104,6 +111,13 @@ void reloadProgram(ShaderSlot slot, GLuint& program, FrameSize size, ReloadRepor
 }
 
 }  // namespace
+
+const char* shaderFolder() { return folder().c_str(); }
+
+void setShaderFolder(const std::string& name) {
+  folder() = name;
+  if (name.empty() || name.back() != '/') folder() += '/';
+}
 
 void reloadShaders(GLuint (&programs)[kShaderSourceCount], FrameSize size) {
   if (!platformKeyDown(Key::Control)) return;

@@ -1,7 +1,8 @@
 // Shader reload for editing: Ctrl+S rebuilds the three programs from the source tree.
 //
-// The files are read through kShaderFolder, relative to the working directory, so the program
-// must run from a folder beside src/ (the build folder is one). Used by the editing build only;
+// The files are read from shaderFolder(): kDefaultShaderFolder, relative to the working directory,
+// so that the program runs from a folder beside src/ (the build folder is one), or another folder
+// of the three files that the program was given. Used by the editing build only;
 // the demo never polls it. Depends on the platform layer (keys, clock, sleep, message box) and
 // GL 4.3 separable programs.
 #pragma once
@@ -13,19 +14,25 @@
 #include "shader_sources.h"
 #include "text_file.h"
 
-inline constexpr char kShaderFolder[] = "../src/shaders/";
+inline constexpr char kDefaultShaderFolder[] = "../src/shaders/";
+
+// The folder the shader files are read from, ending in '/'.
+const char* shaderFolder();
+
+// Reads the shader files from this folder from now on ('/' is added when it has none).
+void setShaderFolder(const std::string& folder);
 
 // How a reload says that a file could not be used.
 enum class ReloadReport { MessageBox, StandardError };
 
 // When Ctrl+S is held and was never seen before or last seen more than 500 ms ago, waits 200 ms
 // (the editor may still be writing), then rebuilds each slot's program from its file in
-// kShaderFolder (the shader table's files). A file that is missing, unreadable, empty or fails to
+// shaderFolder() (the shader table's files). A file that is missing, unreadable, empty or fails to
 // build is reported in a message box, the driver's lines mapped to the file, and its program is
 // kept; a program that is replaced is deleted. The programs are built with R set to size.
 void reloadShaders(GLuint (&programs)[kShaderSourceCount], FrameSize size = {});
 
-// Rebuilds the program of one slot from its file in kShaderFolder as above, but a failure goes to
+// Rebuilds the program of one slot from its file in shaderFolder() as above, but a failure goes to
 // standard error only, never into a box: the author is in the editor, and a box would stop the
 // picture.
 void reloadShaderFile(ShaderSlot slot, GLuint& program, FrameSize size = {});

@@ -74,13 +74,14 @@ bool platformKeyPress(Key* key);
 
 // The left mouse button over the window: its presses and releases, and the pointer's moves while
 // it is held (a drag), in the window's drawable pixels counted from its top left (as
-// platformDrawableSize counts them), with whether Shift was held.
+// platformDrawableSize counts them), with whether Shift and Alt were held.
 enum class MouseAction { Press, Move, Release };
 struct MouseEvent {
   MouseAction action;
   int x;
   int y;
   bool shift;
+  bool alt = false;
 };
 
 // Takes the oldest pending mouse event into event; false when none is pending. Never blocks.

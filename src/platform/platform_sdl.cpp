@@ -103,7 +103,8 @@ MouseEvent mouseEventAt(MouseAction action, int x, int y) {
     x = static_cast<int>(static_cast<long long>(x) * drawableWidth / windowWidth);
     y = static_cast<int>(static_cast<long long>(y) * drawableHeight / windowHeight);
   }
-  return {action, x, y, (SDL_GetModState() & KMOD_SHIFT) != 0};
+  const SDL_Keymod held = SDL_GetModState();
+  return {action, x, y, (held & KMOD_SHIFT) != 0, (held & KMOD_ALT) != 0};
 }
 
 void recordMouseEvent(const MouseEvent& event) {

@@ -146,18 +146,20 @@ bool keepMouseMessage(const MSG& message) {
   const int x = static_cast<short>(LOWORD(message.lParam));
   const int y = static_cast<short>(HIWORD(message.lParam));
   const bool shift = (message.wParam & MK_SHIFT) != 0;
+  // A mouse message carries no Alt flag: the key's state as of this message.
+  const bool alt = GetKeyState(VK_MENU) < 0;
   switch (message.message) {
     case WM_LBUTTONDOWN:
     case WM_LBUTTONDBLCLK:  // the second press of a quick double click
       SetCapture(window);
-      queueMouseEvent(mouseEvents, {MouseAction::Press, x, y, shift});
+      queueMouseEvent(mouseEvents, {MouseAction::Press, x, y, shift, alt});
       return true;
     case WM_LBUTTONUP:
       ReleaseCapture();
-      queueMouseEvent(mouseEvents, {MouseAction::Release, x, y, shift});
+      queueMouseEvent(mouseEvents, {MouseAction::Release, x, y, shift, alt});
       return true;
     case WM_MOUSEMOVE:
-      if (message.wParam & MK_LBUTTON) queueMouseEvent(mouseEvents, {MouseAction::Move, x, y, shift});
+      if (message.wParam & MK_LBUTTON) queueMouseEvent(mouseEvents, {MouseAction::Move, x, y, shift, alt});
       return true;
   }
   return false;

@@ -5,7 +5,7 @@
 #include <chrono>
 #include <thread>
 
-#include "sound_decode.h"
+#include "platform/sound_decode.h"
 
 namespace {
 FakeSoundDecode state;

@@ -543,8 +543,35 @@ TEST(CaptureProgram, HelpExplainsEveryOption) {
   ASSERT_EQ(std::system(("'" + kCapture + "' --help > '" + out + "'").c_str()), 0);
   const std::string help = fileBytes(out);
   for (const char* option : {"--png", "--still", "--sheet", "--mp4", "--join", "--part", "--from", "--to", "--at", "--fps", "--warmup",
-                             "--size", "--soundtrack", "Examples", "kyla-capture --still"})
+                             "--size", "--soundtrack", "--shaders", "Examples", "kyla-capture --still"})
     EXPECT_NE(help.find(option), std::string::npos) << option;
+}
+
+// Another folder's shaders draw in place of the demo's, with the soundtrack's music: the example's
+// bars stand in the bottom rows while the music plays and are gone in its silent last second. A
+// folder that is not there is refused before anything is drawn.
+TEST(CaptureProgram, ShadersFromAnotherFolderSeeTheMusic) {
+  const std::string dir = makeTempDir();
+  const std::string example = "--shaders '" KYLA_SOURCE_DIR "/examples/spectrum' --size 240x135 --warmup 0";
+  // The mean level of the bottom fifth of the frame but its last rows (the smoothed line at rest).
+  const auto barsLevel = [&](const char* seconds) {
+    const std::string name = dir + "/" + seconds + ".png";
+    const CaptureRun run = capture(dir, withSoundtrack(example + " --still " + seconds + " '" + name + "'"));
+    EXPECT_EQ(run.status, 0) << run.stderrText;
+    const Image frame = loadPng(name);
+    double sum = 0;
+    for (int y = frame.height * 4 / 5; y < frame.height * 19 / 20; ++y)
+      for (int x = 0; x < frame.width; ++x) sum += frame.pixel(x, y)[0] + frame.pixel(x, y)[1] + frame.pixel(x, y)[2];
+    return sum / (3.0 * frame.width * (frame.height * 19 / 20 - frame.height * 4 / 5));
+  };
+  const double playing = barsLevel("30");
+  const double silent = barsLevel("59.5");
+  EXPECT_GT(playing, 40.0) << silent;
+  EXPECT_LT(silent, 15.0) << playing;
+
+  const CaptureRun missing = capture(dir, withSoundtrack("--shaders '" + dir + "/none' --still 1 x.png"));
+  EXPECT_EQ(missing.status, 2);
+  EXPECT_NE(missing.stderrText.find(dir + "/none/fragment.frag"), std::string::npos) << missing.stderrText;
 }
 
 // The writer holds a fixed number of frames, whatever their size: the one being written and one

@@ -19,7 +19,7 @@
 #include <thread>
 #include <vector>
 
-#include "sound_decode.h"
+#include "platform/sound_decode.h"
 #include "soundtrack_player.h"
 #include "wav_file.h"
 

@@ -8,8 +8,9 @@
 #      within a frame (1/60 s);
 #   2. the strip shows the waveform (some of it louder than silence) and each of the timeline's
 #      marks (as TIMELINE_MARKS prints them) as a line in its column, and in none beside it;
-#   3. a Shift-drag from x = 240 to x = 480 sets the loop that the overlay reports, 15 s to 30 s,
-#      shaded on the strip;
+#   3. a Shift+Alt-drag from x = 240 to x = 480 sets the loop that the overlay reports, 15 s to
+#      30 s, shaded on the strip; a Shift-drag without Alt sets it from beat to beat of the music's
+#      grid (the generated soundtrack's 105 beats a minute, which the overlay names);
 #   4. Tab hides the overlay and the strip: the frame above the strip is then the same pixels as
 #      with them on;
 #   5. Escape ends it with status 0.
@@ -59,13 +60,25 @@ for x in $marks_at; do
 done
 wait_for "the strip with the waveform and the marks in their columns" 960x540 "${rules[@]}"
 
-# 3. Shift-drag.
-xdotool mousemove --window "$window" 240 500 keydown shift mousedown 1 mousemove --window "$window" 360 500 \
-  mousemove --window "$window" 480 500 mouseup 1 keyup shift
-wait_for_overlay "$edit_pid" "$window" '[ "$(sed -n 2p <<< "$lines")" = "LOOP: 0:15.000 - 0:30.000" ]' \
-  "the loop set by the Shift-drag"
+# 3. Shift-drag: with Alt, where it is dropped; without, on the beats.
+xdotool mousemove --window "$window" 240 500 keydown shift keydown alt mousedown 1 \
+  mousemove --window "$window" 360 500 mousemove --window "$window" 480 500 mouseup 1 keyup alt keyup shift
+wait_for_overlay "$edit_pid" "$window" '[[ "$(sed -n 2p <<< "$lines")" == "LOOP: 0:15.000 - 0:30.000"* ]]' \
+  "the loop set by the Shift+Alt-drag"
 wait_for "the loop shaded on the strip" 960x540 483-528@300~$loop 483-528@230^$loop 483-528@490^$loop
 cp shot.xwd strip-on.xwd
+# Both ends within 10 ms of a beat (k * 60/105 s), and not where they were dropped.
+on_beats() {
+  python3 -c 'import sys, re
+times = [int(m) * 60 + float(s) for m, s in re.findall(r"(\d+):(\d+\.\d+)", sys.argv[1])]
+beat = 60 / 105
+sys.exit(not (len(times) == 2 and times != [15, 30] and all(abs(t - round(t / beat) * beat) < 0.01 for t in times)))' "$1"
+}
+xdotool mousemove --window "$window" 240 500 keydown shift mousedown 1 mousemove --window "$window" 360 500 \
+  mousemove --window "$window" 480 500 mouseup 1 keyup shift
+wait_for_overlay "$edit_pid" "$window" 'line=$(sed -n 2p <<< "$lines"); [[ $line == *"  105.0 BPM" ]] && on_beats "$line"' \
+  "the loop snapped to the beats by the Shift-drag, and the tempo"
+
 
 # 4. Without the overlay and the strip, the frame above the strip is the same.
 xdotool mousemove --window "$window" 480 200 key Tab

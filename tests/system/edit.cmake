@@ -23,6 +23,12 @@ if(TARGET kyla-edit)
     set_tests_properties(edit_bad_scale_${scale_name} PROPERTIES LABELS system)
   endforeach()
 
+  add_test(NAME edit_bad_shader_folder
+    COMMAND ${CMAKE_COMMAND} -DPROGRAM=$<TARGET_FILE:kyla-edit> "-DARGS=--shaders;no-such-folder"
+            "-DEXPECTED=^kyla-edit: --shaders: 'no-such-folder' is not a folder"
+            -P ${CMAKE_CURRENT_SOURCE_DIR}/options/expect_bad_option.cmake)
+  set_tests_properties(edit_bad_shader_folder PROPERTIES LABELS system)
+
   set(edit_away ${CMAKE_CURRENT_BINARY_DIR}/edit-away/work)
   file(MAKE_DIRECTORY ${edit_away})
   add_test(NAME edit_reports_missing_shader_folder COMMAND kyla-edit WORKING_DIRECTORY ${edit_away})
@@ -38,8 +44,8 @@ if(TARGET kyla-edit)
   set_tests_properties(edit_live_reload PROPERTIES LABELS system TIMEOUT 600)
 
   # The timeline strip under a private Xvfb: the waveform and the marks, a click that seeks, a
-  # Shift-drag that sets the loop, and the frame above the strip untouched by it. The marks are
-  # looked for where the timeline's table puts them.
+  # Shift-drag that sets the loop (on the beats without Alt), and the frame above the strip
+  # untouched by it. The marks are looked for where the timeline's table puts them.
   add_executable(timeline-marks ${CMAKE_CURRENT_SOURCE_DIR}/timeline_marks.cpp)
   target_include_directories(timeline-marks PRIVATE ${PROJECT_SOURCE_DIR}/src)
   target_link_libraries(timeline-marks PRIVATE kyla_warnings)

@@ -25,7 +25,7 @@ class EditWatch : public ::testing::Test {
     post = 102;
     gather = 103;
     ASSERT_TRUE(startShaderWatch(watch));
-    EXPECT_EQ(fakePlatform().watchedFolders, std::vector<std::string>{kShaderFolder});
+    EXPECT_EQ(fakePlatform().watchedFolders, std::vector<std::string>{kDefaultShaderFolder});
   }
   // One frame's reload, `later` ms after the previous one, with these changes queued.
   void frame(std::uint32_t later, std::vector<std::string> changes = {}) {

@@ -151,4 +151,54 @@ TEST_F(StripMouse, AShiftDragSetsTheLoopOverTheSpanInEitherDirection) {
   EXPECT_EQ(transport.loop, LoopState::None);
 }
 
+// A grid of 120 beats a minute from 0.25 s, its bars from the second beat.
+BeatGrid halfSecondGrid() {
+  BeatGrid grid;
+  grid.steady = true;
+  grid.beatsPerMinute = 120;
+  grid.firstBeat = 0.25;
+  grid.firstBar = 1;
+  return grid;
+}
+
+TEST(BeatGridOnTheStrip, BeatsAndBarsWithinTheSoundtrackAndTheNearestBeat) {
+  const std::vector<GridBeat> beats = gridBeats(halfSecondGrid(), 4.0);
+  ASSERT_EQ(beats.size(), 8u);  // 0.25 to 3.75
+  for (std::size_t k = 0; k < beats.size(); ++k) {
+    EXPECT_DOUBLE_EQ(beats[k].seconds, 0.25 + 0.5 * static_cast<double>(k));
+    EXPECT_EQ(beats[k].bar, k == 1 || k == 5) << k;
+  }
+  struct Case {
+    double at, snapped;
+  } cases[] = {{0.0, 0.25}, {0.49, 0.25}, {0.51, 0.75}, {2.74, 2.75}, {4.0, 3.75}, {3.99, 3.75}};
+  for (const Case& c : cases) EXPECT_DOUBLE_EQ(snapToBeat(c.at, halfSecondGrid(), 4.0), c.snapped) << c.at;
+  // No steady beat: no grid, and nothing snaps.
+  EXPECT_TRUE(gridBeats(BeatGrid{}, 4.0).empty());
+  EXPECT_DOUBLE_EQ(snapToBeat(0.49, BeatGrid{}, 4.0), 0.49);
+
+  MusicAnalysis analysis;
+  EXPECT_EQ(tempoText(nullptr), "");
+  EXPECT_EQ(tempoText(&analysis), "no steady beat");
+  analysis.beats = halfSecondGrid();
+  EXPECT_EQ(tempoText(&analysis), "120.0 bpm");
+}
+
+// A Shift-drag's ends go to the nearest beats; with Alt held they stay where they were dropped.
+TEST_F(StripMouse, ALoopDraggedNearBeatsSnapsToThemUnlessAltIsHeld) {
+  auto analysis = std::make_shared<MusicAnalysis>();
+  analysis->beats = halfSecondGrid();
+  publishMusicAnalysis(analysis);
+  // Columns of 1/16 s: 163 is 10.1875 s, near the beat at 10.25; 330 is 20.625 s, near 20.75.
+  frame({{MouseAction::Press, 163, stripRow, true}, {MouseAction::Move, 330, stripRow, true}});
+  EXPECT_DOUBLE_EQ(transport.dragTo, 20.75);  // the span shown while dragging is the snapped one
+  frame({{MouseAction::Release, 330, stripRow, true}});
+  EXPECT_DOUBLE_EQ(transport.loopA, 10.25);
+  EXPECT_DOUBLE_EQ(transport.loopB, 20.75);
+
+  frame({{MouseAction::Press, 163, stripRow, true, true}, {MouseAction::Release, 330, stripRow, true, true}});
+  EXPECT_DOUBLE_EQ(transport.loopA, secondsAt(163));
+  EXPECT_DOUBLE_EQ(transport.loopB, secondsAt(330));
+  publishMusicAnalysis(nullptr);
+}
+
 }  // namespace

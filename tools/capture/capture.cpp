@@ -3,10 +3,14 @@
 #include <sys/stat.h>
 #include <unistd.h>
 
+#include <algorithm>
+#include <cerrno>
 #include <chrono>
 #include <cmath>
 #include <cstdio>
 #include <cstdlib>
+#include <cstring>
+#include <iterator>
 #include <string>
 #include <vector>
 
@@ -17,7 +21,9 @@
 #include "frame_driver.h"
 #include "frame_image.h"
 #include "frame_writer.h"
+#include "music_analysis.h"
 #include "options.h"
+#include "shader_reload.h"
 #include "video_pipe.h"
 #include "wav_file.h"
 
@@ -46,6 +52,19 @@ std::string readSoundtrackLength(const std::string& file, std::int64_t& lengthUs
     return "cannot open soundtrack '" + file + "': " + mediaDescribeResult(result) +
            " (put it in the working directory or name one with --soundtrack)";
   lengthUs = std::llround(seconds * static_cast<double>(kMicrosecondsPerSecond));
+  return "";
+}
+
+// The texts of the shader files in the folder, by slot; "" or the problem with the first that
+// cannot be read.
+std::string readShaderFiles(const std::string& folder, std::string (&texts)[kShaderSourceCount]) {
+  for (int slot = 0; slot < kShaderSourceCount; ++slot) {
+    const std::string path = folder + "/" + kShaderTable[slot].file;
+    char* text = readTextFile(path.c_str());
+    if (!text) return "--shaders: cannot read '" + path + "': " + std::strerror(errno);
+    texts[slot] = text;
+    std::free(text);
+  }
   return "";
 }
 
@@ -259,14 +278,25 @@ int runCapture(int argc, char* argv[]) {
   problem = checkFrameSizeFits(options.size, largestFrameSize());
   if (problem.empty()) problem = checkCaptureOutput(options);
   if (!problem.empty()) return complain(kExitBadOption, problem);
+  std::string folderTexts[kShaderSourceCount];
+  const char* sources[kShaderSourceCount] = {};
+  std::copy(std::begin(shaderSources), std::end(shaderSources), sources);
+  if (!options.shaders.empty()) {
+    problem = readShaderFiles(options.shaders, folderTexts);
+    if (!problem.empty()) return complain(kExitBadOption, problem);
+    for (int slot = 0; slot < kShaderSourceCount; ++slot) sources[slot] = folderTexts[slot].c_str();
+  }
   Capture c{options, {}, {}, 0};
-  setUpPipeline(c.pipeline, shaderSources, options.size);
+  setUpPipeline(c.pipeline, sources, options.size);
   // The frame is drawn at its own size, whatever the headless surface's.
   drawIntoOwnFrame(c.pipeline);
   // A size within the driver's limits may still be more memory than the machine has.
   if (glGetError() == GL_OUT_OF_MEMORY)
     return complain(kExitFailed, "the GL driver has no memory for " + formatFrameSize(options.size) +
                                      " frames (choose a smaller --size)");
+
+  // Offline frames wait for the music, so that each shows what it shows live at its time.
+  publishMusicOf(options.soundtrack.c_str(), "kyla-capture");
 
   const int warmup = options.warmupFrames();
   FrameSpan span;

@@ -91,7 +91,8 @@ std::string formatSeconds(std::int64_t us) {
 }
 
 std::string parseCaptureOptions(int argc, char* argv[], CaptureOptions& options) {
-  enum : int { kFrom = 256, kTo, kFps, kWarmup, kPng, kSheet, kMp4, kAt, kSoundtrack, kStill, kPart, kJoin, kSize };
+  enum : int { kFrom = 256, kTo, kFps, kWarmup, kPng, kSheet, kMp4, kAt, kSoundtrack, kStill, kPart, kJoin, kSize,
+                 kShaders };
   const option longOptions[] = {{"from", required_argument, nullptr, kFrom},
                                 {"to", required_argument, nullptr, kTo},
                                 {"fps", required_argument, nullptr, kFps},
@@ -105,6 +106,7 @@ std::string parseCaptureOptions(int argc, char* argv[], CaptureOptions& options)
                                 {"part", required_argument, nullptr, kPart},
                                 {"join", required_argument, nullptr, kJoin},
                                 {"size", required_argument, nullptr, kSize},
+                                {"shaders", required_argument, nullptr, kShaders},
                                 {"help", no_argument, nullptr, 'h'},
                                 {}};
   auto setOutput = [&](CaptureOutput output, const char* option) -> std::string {
@@ -185,6 +187,7 @@ std::string parseCaptureOptions(int argc, char* argv[], CaptureOptions& options)
           return "--part: '" + printable(text) + "' is not I/N, the I-th of N parts, 1 <= I <= N (such as 2/8)";
         break;
       case kSoundtrack: options.soundtrack = text; break;
+      case kShaders: options.shaders = text; break;
       case kSize: problem = parseFrameSize(text, options.size); break;
       default: break;
     }
@@ -331,6 +334,8 @@ Options:
                         the join the same size.
   --soundtrack FILE     the soundtrack, for its length and the video's audio
                         (default: )" + kSoundtrackFile + R"( in the working directory, as the demo)
+  --shaders DIR         draw with the fragment.frag, post.frag and gather.frag in DIR in place
+                        of the demo's own (such as ../examples/spectrum/)
   --help                this text
 
 The video follows the video sites' upload recommendations, so that every player shows the

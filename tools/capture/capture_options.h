@@ -32,6 +32,7 @@ struct CaptureOptions {
   int parts = 0;
   std::vector<std::string> segments;  // --join's inputs, in order
   std::string soundtrack = kSoundtrackFile;
+  std::string shaders;  // --shaders: a folder of the three shader files; empty: the demo's own
   FrameSize size;  // checked against the GL driver's limits once it is there (checkFrameSizeFits)
   bool help = false;
 

@@ -60,7 +60,7 @@ void applyTransport(Transport& transport, SoundtrackPlayer& player, const FrameI
 }
 
 bool startShaderWatch(ShaderWatch& watch) {
-  watch.on = platformWatchFolder(kShaderFolder);
+  watch.on = platformWatchFolder(shaderFolder());
   return watch.on;
 }
 

@@ -54,7 +54,7 @@ struct ShaderWatch {
 // [A, B], then pauses the player on the frame where the position first reaches the length.
 void applyTransport(Transport& transport, SoundtrackPlayer& player, const FrameInput& input);
 
-// Starts watching kShaderFolder; false (having said why) when it cannot be watched.
+// Starts watching shaderFolder(); false (having said why) when it cannot be watched.
 bool startShaderWatch(ShaderWatch& watch);
 
 // Takes the changes the watch has queued, and once none has come for kSaveSettleMilliseconds,

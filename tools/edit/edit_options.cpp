@@ -5,11 +5,12 @@
 #include "options.h"
 
 std::string parseEditOptions(int argc, char* argv[], EditOptions& options) {
-  enum { kNoWatch = 1000, kScale };
+  enum { kNoWatch = 1000, kScale, kShaders };
   const option longOptions[] = {{"help", no_argument, nullptr, 'h'},
                                 {"window", required_argument, nullptr, 'w'},
                                 {"no-watch", no_argument, nullptr, kNoWatch},
                                 {"scale", required_argument, nullptr, kScale},
+                                {"shaders", required_argument, nullptr, kShaders},
                                 {}};
   optind = 0;  // getopt_long's whole state afresh, for every call
   for (int code; (code = getopt_long(argc, argv, ":h", longOptions, nullptr)) != -1;) {
@@ -28,6 +29,10 @@ std::string parseEditOptions(int argc, char* argv[], EditOptions& options) {
       case kScale:
         if (!parseScaleChoice(optarg, options.scale))
           return "--scale: '" + printable(optarg) + "' is not one of " + scaleChoiceList(", ");
+        break;
+      case kShaders:
+        if (*optarg == 0) return "--shaders: the folder's name is empty";
+        options.shaderFolder = optarg;
         break;
       default: return badOptionProblem(code, argv);
     }

@@ -1,4 +1,4 @@
-// kyla-edit's command line: the window, the render scale and the file watch. Depends on the
+// kyla-edit's command line: the window, the render scale, the file watch and the shader folder. Depends on the
 // options library and the render scale's ladder only, so that tests and the fuzz target drive it
 // without a display.
 #pragma once
@@ -15,6 +15,7 @@ struct EditOptions {
   int height = 0;
   bool watchFiles = true;
   ScaleChoice scale;  // 1 unless --scale says otherwise
+  std::string shaderFolder;  // --shaders: a folder to run and watch in place of the source tree's
   bool help = false;
 };
 

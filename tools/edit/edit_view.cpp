@@ -99,7 +99,7 @@ std::string formatPosition(double seconds) {
 }
 
 std::string overlayText(double seconds, double frameMilliseconds, bool playing, const Transport& transport,
-                        const std::string& error, const std::string& scaleLine) {
+                        const std::string& error, const std::string& scaleLine, const std::string& tempo) {
   char timing[96];
   const double fps = frameMilliseconds > 0 ? 1000.0 / frameMilliseconds : 0;
   std::snprintf(timing, sizeof timing, "  %.1f ms  %.1f fps  ", frameMilliseconds, fps);
@@ -111,6 +111,7 @@ std::string overlayText(double seconds, double frameMilliseconds, bool playing, 
       text += "\nloop: " + formatPosition(transport.loopA) + " - " + formatPosition(transport.loopB);
       break;
   }
+  if (!tempo.empty()) text += "  " + tempo;
   if (!scaleLine.empty()) text += "\n" + scaleLine;
   if (!error.empty()) text += "\n" + error;
   return text;
@@ -131,7 +132,7 @@ double drawEditFrame(EditView& view, Pipeline& pipeline, SoundtrackPlayer& playe
   std::string overlay;
   if (transport.overlay)
     overlay = overlayText(t, view.frameMilliseconds, player.isPlaying(), transport, shaderError(),
-                          scaleOverlayLine(view.scale, pipeline.size));
+                          scaleOverlayLine(view.scale, pipeline.size), tempoText(publishedMusicAnalysis().get()));
   showInWindow(view, still ? view.scale.still.pipeline : pipeline, overlay, transport, t, player.lengthSeconds());
   return t;
 }

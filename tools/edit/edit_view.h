@@ -32,9 +32,10 @@ WindowRect letterbox(int windowWidth, int windowHeight);
 std::string formatPosition(double seconds);
 
 // The overlay's lines for a frame at `seconds` that took frameMilliseconds since the previous one:
-// position and timing, the loop, the scale's line when given, then the error, last.
+// position and timing, the loop and the music's tempo when given, the scale's line when given,
+// then the error, last.
 std::string overlayText(double seconds, double frameMilliseconds, bool playing, const Transport& transport,
-                        const std::string& error, const std::string& scaleLine = "");
+                        const std::string& error, const std::string& scaleLine = "", const std::string& tempo = "");
 
 struct EditView {
   EditScale scale;

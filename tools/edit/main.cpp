@@ -9,8 +9,10 @@
 
 #include "demo.h"
 #include "edit_frame.h"
+#include "beat_grid.h"
 #include "edit_options.h"
 #include "edit_view.h"
+#include "music_analysis.h"
 #include "options.h"
 #include "shader_reload.h"
 
@@ -24,7 +26,8 @@ std::string usage() {
   std::snprintf(sizes, sizeof sizes, "(%s is %dx%d ... %s is %dx%d)", scaleName(1).c_str(), half.width, half.height,
                 scaleName(kSmallestScaleStep).c_str(), smallest.width, smallest.height);
   return "usage: kyla-edit [--window WIDTHxHEIGHT] [--scale " + scaleChoiceList("|") +
-         "] [--no-watch] [--help]\n"
+         "] [--shaders DIR]\n"
+         "                 [--no-watch] [--help]\n"
          "\n"
          "Runs the demo for editing its shaders. Run it from a folder beside src/ (such as build/) that\n"
          "holds brimvale-tarnel.wav. It watches ../src/shaders/ and rebuilds the program of\n"
@@ -42,6 +45,8 @@ std::string usage() {
          "                with linear filtering: the same picture, sampled sparser and drawn faster.\n"
          "                auto times a few small frames at start and takes the largest step that stays\n"
          "                within 1/30 s a frame (it does not change the scale afterwards). Default 1\n"
+         "  --shaders DIR run and watch the fragment.frag, post.frag and gather.frag in DIR instead of\n"
+         "                ../src/shaders/ (such as ../examples/spectrum/), built at start\n"
          "  --no-watch    do not watch the files: only Ctrl+S reloads\n"
          "\n"
          "  Ctrl+S   reload the shaders\n"
@@ -64,7 +69,8 @@ std::string usage() {
          "marks, the loop and the position. With the mouse on it:\n"
          "  click         seek there\n"
          "  drag          scrub, the picture following\n"
-         "  Shift+drag    loop over the span dragged\n"
+         "  Shift+drag    loop over the span dragged, from beat to beat of the music's grid (with\n"
+         "                Alt too: as dragged)\n"
          "\n"
          "At the end of the soundtrack playback pauses on the last frame.\n";
 }
@@ -73,12 +79,24 @@ std::string usage() {
 // leads nowhere, rather than on the first save.
 bool shaderFolderIsThere() {
   std::error_code error;
-  if (std::filesystem::is_directory(kShaderFolder, error)) return true;
+  if (std::filesystem::is_directory(shaderFolder(), error)) return true;
   const auto here = std::filesystem::current_path(error);
   std::fprintf(stderr,
                "kyla-edit: no shader folder at '%s' from '%s'; Ctrl+S cannot reload until it runs from a "
                "folder beside src/ (such as build/); running the embedded shaders\n",
-               kShaderFolder, here.string().c_str());
+               shaderFolder(), here.string().c_str());
+  return false;
+}
+
+// --shaders: a folder that is there, read from then on.
+bool readShaderFolder(const std::string& text) {
+  std::error_code error;
+  if (std::filesystem::is_directory(text, error)) {
+    setShaderFolder(text);
+    return true;
+  }
+  std::fprintf(stderr, "kyla-edit: --shaders: '%s' is not a folder (of fragment.frag, post.frag and gather.frag)\n",
+               printable(text).c_str());
   return false;
 }
 
@@ -99,6 +117,8 @@ int main(int argc, char** argv) {
   const int height = options.height;
   const bool watchFiles = options.watchFiles;
   const ScaleChoice scale = options.scale;
+  const bool ownShaders = !options.shaderFolder.empty();
+  if (ownShaders && !readShaderFolder(options.shaderFolder)) return kExitBadOption;
   const bool folderThere = shaderFolderIsThere();
   const bool windowed = width > 0;
   if (windowed) platformUseWindow(width, height, "kyla-edit");
@@ -110,8 +130,13 @@ int main(int argc, char** argv) {
   static EditView view;
   static Waveform waveform;
   if (!startDemo(pipeline, player, kSoundtrackFile, [](StartStep) {}, startingFrameSize(scale))) platformExit(1);
+  // The embedded shaders are the demo's; another folder's are built at once.
+  if (ownShaders)
+    for (int slot = 0; slot < kShaderSourceCount; ++slot)
+      reloadShaderFile(static_cast<ShaderSlot>(slot), pipeline.programs[slot], pipeline.size);
   if (watchFiles && folderThere) startShaderWatch(watch);
   startWaveform(waveform, kSoundtrackFile, player.lengthSeconds());
+  startMusicAnalysis(kSoundtrackFile, "kyla-edit", findBeatGrid);
   setUpEditView(view, pipeline, scale, player);
   view.waveform = &waveform;
   transport.overlay = windowed;

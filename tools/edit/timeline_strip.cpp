@@ -13,6 +13,9 @@ namespace {
 
 // Steps between time labels, the first that leaves room for a label is taken.
 constexpr double kTimeLabelSteps[] = {1, 2, 5, 10, 15, 30, 60, 120, 300, 600, 1800, 3600};
+// The fewest pixels between two lines of the beat grid: closer beats are left out, then bars.
+constexpr int kGridSpacing = 4;
+constexpr char kNoSteadyBeat[] = "no steady beat";
 // Characters of the widest time label ("10:00"), and of room kept between two labels.
 constexpr int kTimeLabelCharacters = 5;
 constexpr int kLabelGapCharacters = 1;
@@ -77,6 +80,35 @@ void drawTimeLabels(const StripLayout& layout, double lengthSeconds, WindowSize 
     if (column + textWidth(static_cast<int>(label.size()), s) > window.width) continue;
     setColour(0.70f, 0.70f, 0.70f);
     drawString(label, column, labelTop, s, window);
+  }
+}
+
+// A faint line through the waveform at each beat, a brighter one at each bar, where they are far
+// enough apart to tell; without a steady beat, a note at the strip's bottom right says so.
+void drawBeatGrid(const MusicAnalysis* analysis, const StripLayout& layout, double lengthSeconds, WindowSize window) {
+  if (!analysis) return;
+  const BeatGrid& grid = analysis->beats;
+  if (!grid.steady) {
+    const int s = layout.textScale;
+    const int width = textWidth(static_cast<int>(std::strlen(kNoSteadyBeat)), s);
+    const int left = std::max(0, window.width - width - s);
+    const int top = layout.waveTop + layout.waveHeight;
+    setBandColour();
+    fillRect(left - s, top, width + 2 * s, layout.lineHeight, window);
+    setColour(0.75f, 0.75f, 0.85f);
+    drawString(kNoSteadyBeat, left, top + s, s, window);
+    return;
+  }
+  const double beatColumns = 60.0 / grid.beatsPerMinute * window.width / lengthSeconds;
+  const bool beats = beatColumns >= kGridSpacing;
+  if (beatColumns * grid.beatsPerBar < kGridSpacing) return;
+  for (const GridBeat& beat : gridBeats(grid, lengthSeconds)) {
+    if (!beat.bar && !beats) continue;
+    if (beat.bar)
+      setColour(0.30f, 0.30f, 0.42f);
+    else
+      setColour(0.16f, 0.16f, 0.22f);
+    fillRect(stripColumnOf(beat.seconds, window.width, lengthSeconds), layout.waveTop, 1, layout.waveHeight, window);
   }
 }
 
@@ -150,6 +182,37 @@ std::vector<PlacedMark> placeMarks(WindowSize window, double lengthSeconds) {
   return placed;
 }
 
+std::vector<GridBeat> gridBeats(const BeatGrid& grid, double lengthSeconds) {
+  std::vector<GridBeat> beats;
+  if (!grid.steady || !(grid.beatsPerMinute > 0)) return beats;
+  const double period = 60.0 / grid.beatsPerMinute;
+  for (int k = 0;; ++k) {
+    const double t = grid.firstBeat + k * period;
+    if (t > lengthSeconds) break;
+    const int fromBar = k - grid.firstBar;
+    beats.push_back({t, ((fromBar % grid.beatsPerBar) + grid.beatsPerBar) % grid.beatsPerBar == 0});
+  }
+  return beats;
+}
+
+double snapToBeat(double seconds, const BeatGrid& grid, double lengthSeconds) {
+  if (!grid.steady || !(grid.beatsPerMinute > 0)) return seconds;
+  const double period = 60.0 / grid.beatsPerMinute;
+  double beat = grid.firstBeat + std::round((seconds - grid.firstBeat) / period) * period;
+  // The nearest beat inside the soundtrack.
+  if (beat < 0) beat += period;
+  if (beat > lengthSeconds) beat -= period;
+  return beat >= 0 ? beat : seconds;
+}
+
+std::string tempoText(const MusicAnalysis* analysis) {
+  if (!analysis) return "";
+  if (!analysis->beats.steady) return kNoSteadyBeat;
+  char text[32];
+  std::snprintf(text, sizeof text, "%.1f bpm", analysis->beats.beatsPerMinute);
+  return text;
+}
+
 void applyStripMouse(Transport& transport, SoundtrackPlayer& player, const std::vector<MouseEvent>& events) {
   WindowSize window{0, 0};
   platformDrawableSize(&window.width, &window.height);
@@ -157,6 +220,11 @@ void applyStripMouse(Transport& transport, SoundtrackPlayer& player, const std::
   const bool shown = transport.overlay && window.width > 0 && window.height > 0 && length > 0;
   const int top = stripLayout(window).top;
   std::optional<double> seekTo;
+  const std::shared_ptr<const MusicAnalysis> analysis = publishedMusicAnalysis();
+  // A loop's end as dropped: on the nearest beat, or where it is with Alt.
+  const auto loopEnd = [&](const MouseEvent& e, double at) {
+    return analysis && !e.alt ? snapToBeat(at, analysis->beats, length) : at;
+  };
   for (const MouseEvent& event : events) {
     if (!shown) {
       transport.drag = StripDrag::None;
@@ -167,13 +235,13 @@ void applyStripMouse(Transport& transport, SoundtrackPlayer& player, const std::
       case MouseAction::Press:
         if (event.y < top || event.y >= window.height || event.x < 0 || event.x >= window.width) break;
         transport.drag = event.shift ? StripDrag::Loop : StripDrag::Scrub;
-        transport.dragFrom = transport.dragTo = at;
+        transport.dragFrom = transport.dragTo = event.shift ? loopEnd(event, at) : at;
         if (!event.shift) seekTo = at;
         break;
       case MouseAction::Move:
       case MouseAction::Release:
         if (transport.drag == StripDrag::Scrub) seekTo = at;
-        if (transport.drag == StripDrag::Loop) transport.dragTo = at;
+        if (transport.drag == StripDrag::Loop) transport.dragTo = loopEnd(event, at);
         if (event.action == MouseAction::Move) break;
         if (transport.drag == StripDrag::Loop && transport.dragFrom != transport.dragTo) {
           transport.loopA = std::min(transport.dragFrom, transport.dragTo);
@@ -194,6 +262,7 @@ void drawTimelineStrip(const Transport& transport, const std::vector<float>& pea
   fillRect(0, layout.top, window.width, window.height - layout.top, window);
   if (!(lengthSeconds > 0)) return;
   drawLoop(transport, layout, lengthSeconds, window);
+  drawBeatGrid(publishedMusicAnalysis().get(), layout, lengthSeconds, window);
   drawTimeLabels(layout, lengthSeconds, window);
   drawWaveform(peaks, layout, window);
   drawMarks(layout, lengthSeconds, window);

@@ -5,7 +5,7 @@
 #include <cstdint>
 #include <cstdio>
 
-#include "sound_decode.h"
+#include "platform/sound_decode.h"
 
 void startWaveform(Waveform& waveform, const char* fileName, double lengthSeconds) {
   waveform.bins.assign(kWaveformBins, 0.0f);

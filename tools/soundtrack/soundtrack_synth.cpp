@@ -7,7 +7,7 @@ namespace {
 
 constexpr double kPi = 3.14159265358979323846;
 constexpr double kPhasePerHz = 4294967296.0 / kSoundtrackRate;  // phase steps per sample per hertz
-constexpr int kSamplesPerBeat = 25200;                            // 105 beats per minute
+constexpr int kSamplesPerBeat = kSoundtrackSamplesPerBeat;
 constexpr int kSamplesPerEighth = kSamplesPerBeat / 2;
 constexpr int kSamplesPerSixteenth = kSamplesPerBeat / 4;
 constexpr int kSamplesPerBar = kSamplesPerBeat * 4;

@@ -14,6 +14,8 @@
 #include "wav_file.h"
 
 inline constexpr int kSoundtrackRate = 44100;
+// 105 beats per minute, four to the bar, the first on the soundtrack's first sample.
+inline constexpr int kSoundtrackSamplesPerBeat = 25200;
 inline constexpr int kSoundtrackSeconds = static_cast<int>(kCameraAtRest.seconds);
 // The sound falls away from the fade out's start until its last second, which is silence, so that
 // the run ends on quiet rather than on a cut; the picture is black a second before.

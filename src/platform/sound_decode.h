@@ -1,6 +1,6 @@
-// Sound files decoded to samples, for pictures of the sound (the editor's waveform), apart from
-// the playback graph: decoding runs as fast as the machine goes, on the caller's thread, which
-// may be any thread.
+// Sound files decoded to samples, for pictures of the sound (the editor's waveform, the shaders' music
+// analysis), apart from the playback graph: decoding runs as fast as the machine goes, on the
+// caller's thread, which may be any thread.
 //
 // One backend is linked per platform: sound_decode_gstreamer.cpp (Linux: every format the
 // soundtrack may have there: WAV, Ogg Vorbis, FLAC, MP3) and sound_decode_wav.cpp (Windows: WAV

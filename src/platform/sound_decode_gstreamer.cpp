@@ -11,7 +11,7 @@
 #include <cstdint>
 #include <mutex>
 
-#include "sound_decode.h"
+#include "platform/sound_decode.h"
 
 namespace {
 

@@ -1,6 +1,6 @@
 // Sound decoding on Windows: WAV files through the project's own reader. Other formats get no
 // samples (and so no waveform).
-#include "sound_decode.h"
+#include "platform/sound_decode.h"
 
 #include "wav_file.h"
 
