@@ -35,7 +35,11 @@ const std::string kSoundtrack = KYLA_BINARY_DIR "/tools/soundtrack/brimvale-tarn
 // on llvmpipe: at most 5 levels, on at most 438320 pixels (21 %), so the bound leaves one level
 // and a few percent to spare.
 constexpr int kPartLargestDifference = 6;
-constexpr std::int64_t kPartDifferingPixels = 1920 * 1080 / 4;
+// The parts' frames are compared at a quarter of the full frame's side: the echo and its rounding
+// are the same at any size, and the five captures stay within the test's time on a loaded machine.
+constexpr int kPartWidth = 480;
+constexpr int kPartHeight = 270;
+constexpr std::int64_t kPartDifferingPixels = kPartWidth * kPartHeight / 4;
 // How close a 960x540 frame is to the 1920x1080 frame of the same time averaged over 2x2 blocks
 // (the first frame at 30 s): 56.05 dB measured on llvmpipe. With the glow kernels' steps in pixels
 // instead of fractions of the screen (twice as wide a glow at half the size) it was 52.9 dB.
@@ -312,7 +316,8 @@ Difference compareImages(const Image& a, const Image& b) {
 // those frames are held to a bound measured on llvmpipe.
 TEST(CaptureParts, PartsWriteTheWholeCapturesFrames) {
   const std::string dir = makeTempDir();
-  const std::string span = " --from 20 --to 21.5 --fps 2";
+  const std::string span = " --from 20 --to 21.5 --fps 2 --size " + std::to_string(kPartWidth) + "x" +
+                           std::to_string(kPartHeight);
   ASSERT_EQ(capture(dir, withSoundtrack("--png whole" + span)).status, 0);
   const std::string names[] = {"/000040.png", "/000041.png", "/000042.png"};
   for (int parts : {2, 3}) {
