@@ -4,19 +4,33 @@
 // scale while it plays. For scripts, index.html?at=SECONDS&warmup=N&size=WxH draws, without sound,
 // exactly the frame that kyla-capture --still SECONDS --warmup N --size WxH writes (the same frame
 // times, after the same warm-up frames), leaves it on the canvas and ends.
+//
+// index.html?edit runs kyla-edit's policy (tools/edit) in the same program: its overlay, timeline
+// strip, keys and mouse, drawn into a canvas at the page's own resolution. The page's code pane
+// pushes the shader texts into the program's file system (kylaPushShader), where kyla-edit's
+// reload finds them as saved files; each rebuild's outcome goes back to the pane (kylaShaderBuilt).
+// The strip's waveform comes from the soundtrack as the browser decodes it (decodeAudioData),
+// folded into the same envelope as on the desktop.
 #include <emscripten.h>
 
 #include <cstdint>
 #include <cstdio>
+#include <cstdlib>
+#include <filesystem>
+#include <fstream>
 #include <string>
 #include <vector>
 
 #include "demo.h"
+#include "edit_view.h"
 #include "frame_driver.h"
 #include "frame_schedule.h"
+#include "glsl_es.h"
 #include "options.h"
 #include "platform/web.h"
 #include "scale_control.h"
+#include "shader_reload.h"
+#include "waveform.h"
 
 namespace {
 
@@ -109,7 +123,125 @@ void showScaleAndRate(int step, const FrameRate& rate, std::uint32_t now) {
   platformExit(0);
 }
 
+// The editor's strip waveform, filled by the page's decoding (kylaAddWaveformChannel).
+Waveform pageWaveform;
+double waveformSeconds = 0;
+
+// Shader files pushed to be rebuilt, and those whose rebuild the reload has taken up.
+bool pushed[kShaderSourceCount] = {};
+bool rebuilding[kShaderSourceCount] = {};
+
+// Decodes the soundtrack in the browser and hands each channel to kylaAddWaveformChannel, then
+// says whether it could (kylaWaveformDone).
+EM_JS(void, decodeWaveform, (const char* file), {
+  const name = UTF8ToString(file);
+  fetch(name).then(response => response.arrayBuffer())
+    .then(bytes => new OfflineAudioContext(1, 1, 44100).decodeAudioData(bytes))
+    .then(sound => {
+      for (let channel = 0; channel < sound.numberOfChannels; ++channel) {
+        const samples = sound.getChannelData(channel);
+        const at = _malloc(samples.length * 4);
+        HEAPF32.set(samples, at >> 2);
+        _kylaAddWaveformChannel(at, samples.length, sound.sampleRate);
+        _free(at);
+      }
+      _kylaWaveformDone(1);
+    }, error => {
+      console.error("kyla: no waveform for '" + name + "': " + error + "; the timeline strip shows the rest");
+      _kylaWaveformDone(0);
+    });
+});
+
+// The page's text of a shader, in memory the caller frees; null when it holds none. Taken through
+// the heap rather than as a call's argument, which would be copied onto the small stack.
+EM_JS(char*, shaderText, (const char* name), {
+  const text = Module.shaderTexts && Module.shaderTexts[UTF8ToString(name)];
+  if (typeof text !== "string") return 0;
+  const size = lengthBytesUTF8(text) + 1;
+  const copy = _malloc(size);
+  stringToUTF8(text, copy, size);
+  return copy;
+});
+
+// The page's pane: ready for its texts, and the outcome of a rebuild ("" when it built).
+EM_JS(void, editorReady, (), {
+  if (Module.editorReady) Module.editorReady();
+});
+EM_JS(void, shaderBuilt, (const char* name, const char* error), {
+  if (Module.shaderBuilt) Module.shaderBuilt(UTF8ToString(name), UTF8ToString(error));
+});
+
+// A pushed file's rebuild is taken up once the reload has seen the change, and done once the
+// reload has rebuilt it (its change no longer pending): then the pane hears how it went.
+void reportRebuilds(const ShaderWatch& watch) {
+  for (int slot = 0; slot < kShaderSourceCount; ++slot) {
+    if (watch.changed[slot]) {
+      rebuilding[slot] = true;
+      pushed[slot] = false;
+    } else if (rebuilding[slot] && !pushed[slot]) {
+      rebuilding[slot] = false;
+      shaderBuilt(kShaderTable[slot].file, shaderFileError(static_cast<ShaderSlot>(slot)).c_str());
+    }
+  }
+}
+
+// kyla-edit's policy in the page, with the canvas at the page's resolution and keys only while it
+// has the focus; ends at Escape.
+[[noreturn]] void editInPage(ScaleChoice choice) {
+  static Pipeline pipeline;
+  static SoundtrackPlayer player;
+  static Transport transport;
+  static ShaderWatch watch;
+  static EditView view;
+  webTakeKeysOnlyWithFocus();
+  const FrameSize startSize = startingFrameSize(choice);
+  useFrameSize(startSize);
+  if (!startDemo(pipeline, player, kSoundtrackFile, [](StartStep) {}, startSize)) platformExit(1);
+  webFitCanvasToPage();
+  startShaderWatch(watch);
+  pageWaveform.bins.assign(kWaveformBins, 0.0f);
+  waveformSeconds = player.lengthSeconds();
+  decodeWaveform(kSoundtrackFile);
+  editorReady();
+  setUpEditView(view, pipeline, choice, player);
+  view.waveform = &pageWaveform;
+  transport.overlay = true;
+  runEditLoop(view, transport, watch, pipeline, player, [] {
+    webFitCanvasToPage();
+    reportRebuilds(watch);
+  });
+  platformExit(0);
+}
+
 }  // namespace
+
+// Writes the page's text of a shader (Module.shaderTexts[name]), as GLSL ES, where the reload reads
+// the file of that name; with rebuild set, the reload rebuilds its program as after a save. 0 for a
+// name the demo has not, or a text the page does not hold.
+extern "C" EMSCRIPTEN_KEEPALIVE int kylaPushShader(const char* name, int rebuild) {
+  const int slot = shaderFileSlot(name);
+  if (slot < 0) return 0;
+  char* text = shaderText(name);
+  if (!text) return 0;
+  const std::string converted = glslEsSource(text);
+  std::free(text);
+  std::error_code error;
+  std::filesystem::create_directories(kShaderFolder, error);
+  std::ofstream(std::string(kShaderFolder) + name, std::ios::binary) << converted;
+  if (rebuild) {
+    pushed[slot] = true;
+    webFolderChanged(name);
+  }
+  return 1;
+}
+
+extern "C" EMSCRIPTEN_KEEPALIVE void kylaAddWaveformChannel(const float* samples, int frames, int rate) {
+  addToEnvelope(pageWaveform.bins, 0, samples, static_cast<std::size_t>(frames), 1, rate, waveformSeconds);
+}
+
+extern "C" EMSCRIPTEN_KEEPALIVE void kylaWaveformDone(int decoded) {
+  pageWaveform.state = decoded ? WaveformState::Ready : WaveformState::Failed;
+}
 
 // The program ends through platformExit: after it has waited for the browser, a return from main
 // would not end it.
@@ -136,5 +268,7 @@ int main() {
   ScaleChoice scale{true, 0};  // auto: a strong GPU gets the full frame
   if (webPageParameter("scale", scaleText) && !parseScaleChoice(scaleText, scale))
     badParameter("scale", scaleText, ("one of " + scaleChoiceList(", ")).c_str());
+  std::string edit;
+  if (webPageParameter("edit", edit)) editInPage(scale);
   playScaled(scale);
 }

@@ -1,0 +1,146 @@
+// The editor in the page (index.html?edit) in headless Chromium: the program beside the code pane
+// is kyla-edit's, with its overlay and strip. An edit typed into post.frag that zeroes the green
+// channel is built and drawn; a syntax error typed on the last line, then on the first, is marked
+// in the gutter at that line and said on the overlay while the tinted program keeps drawing;
+// Revert brings the shipped picture back; a click on the strip seeks there.
+//
+// usage: node editor_test.js SITE
+"use strict";
+const assert = require("assert");
+const { PNG } = require("pngjs");
+const { withPage, waitForMessage, runTest } = require("./browser.js");
+
+const [site] = process.argv.slice(2);
+const kLength = 60;  // the generated soundtrack's seconds
+
+// The canvas as the page shows it (the editor does not keep its drawing buffer for reading).
+async function shot(page) {
+  return PNG.sync.read(await (await page.$("#canvas")).screenshot());
+}
+
+// The largest green level inside the picture, away from the overlay and the strip: the middle
+// third of the canvas.
+function greenInMiddle(image) {
+  let largest = 0;
+  for (let y = Math.floor(image.height / 3); y < Math.floor(image.height * 2 / 3); ++y)
+    for (let x = Math.floor(image.width / 3); x < Math.floor(image.width * 2 / 3); ++x)
+      largest = Math.max(largest, image.data[(y * image.width + x) * 4 + 1]);
+  return largest;
+}
+
+// The rows of the overlay's text (its yellow, 255 255 153) in the canvas's top left quarter.
+function overlayRows(image) {
+  let rows = 0;
+  for (let y = 0; y < image.height / 2; ++y) {
+    for (let x = 0; x < image.width / 2; ++x) {
+      const at = (y * image.width + x) * 4;
+      if (image.data[at] > 240 && image.data[at + 1] > 240 && image.data[at + 2] > 130 && image.data[at + 2] < 180) {
+        rows = y + 1;
+        break;
+      }
+    }
+  }
+  return rows;
+}
+
+const builds = page => page.evaluate("kylaEditor.builds.length");
+
+// Runs a typing action in post.frag and waits for the program's rebuild of it.
+async function editAndBuild(page, type) {
+  const before = await builds(page);
+  await page.click('#pane .tab[data-name="post.frag"]');
+  await page.click("#pane .cm-content");
+  await type();
+  await page.waitForFunction(n => kylaEditor.builds.length > n, { timeout: 120000, polling: 100 }, before);
+  // A frame drawn after the rebuild.
+  await new Promise(resolve => setTimeout(resolve, 1500));
+  return page.evaluate("kylaEditor.builds[kylaEditor.builds.length - 1]");
+}
+
+async function press(page, key, modifier) {
+  if (modifier) await page.keyboard.down(modifier);
+  await page.keyboard.press(key);
+  if (modifier) await page.keyboard.up(modifier);
+}
+
+// The pane's error marks: the gutter's markers and the underlined text.
+function marks(page) {
+  return page.evaluate(() => ({
+    gutter: document.querySelectorAll("#pane .cm-lint-marker-error").length,
+    underlined: [...document.querySelectorAll("#pane .cm-lintRange-error")].map(mark => mark.textContent),
+  }));
+}
+
+runTest(async () => {
+  await withPage(site, async (page, address) => {
+    await page.goto(address + "index.html?edit&scale=1/8&test");
+    await page.waitForFunction("window.kylaCodePane", { timeout: 60000, polling: 100 });
+    await waitForMessage(page, /Click to start/, 60000);
+    await page.click("#screen");
+    await page.waitForFunction("(window.kyla.positionsRead || []).length >= 3", { timeout: 120000, polling: 100 });
+    const canvas = await page.evaluate(() => {
+      const element = document.getElementById("canvas");
+      return { width: element.width, height: element.height, shown: element.clientWidth * devicePixelRatio };
+    });
+    assert.strictEqual(canvas.width, canvas.shown, "the canvas is not at the page's resolution");
+    // Past the fade in, by the keys of the picture, which has the focus after the click.
+    for (let i = 0; i < 4; ++i) await press(page, "ArrowRight");
+    await page.waitForFunction("kyla.positionsRead[kyla.positionsRead.length - 1] >= 19",
+                               { timeout: 60000, polling: 100 });
+    const shipped = await shot(page);
+    const shippedRows = overlayRows(shipped);
+    assert.ok(greenInMiddle(shipped) > 20, "the shipped picture has no green");
+    assert.ok(shippedRows > 0, "no overlay");
+
+    // The tint, typed above main's closing brace (the file's last line but for its line end).
+    let build = await editAndBuild(page, async () => {
+      await press(page, "End", "Control");
+      await press(page, "ArrowUp");
+      await press(page, "Home");
+      await page.keyboard.type("i.g = 0.0;\n");
+    });
+    assert.deepStrictEqual(build, { name: "post.frag", error: "" });
+    const tinted = await shot(page);
+    assert.strictEqual(greenInMiddle(tinted), 0, "the tinted program does not draw");
+    // The space typed into the pane did not pause the picture: keys reach it only with the focus.
+    const playing = await page.evaluate("kyla.positionsRead.length");
+    await page.waitForFunction(n => kyla.positionsRead[kyla.positionsRead.length - 1] > kyla.positionsRead[n - 1] + 0.2,
+                               { timeout: 60000, polling: 100 }, playing);
+
+    // Errors on the last line and on the first, in the numbering of the text as typed.
+    const lines = (await page.evaluate(() => kylaCodePane.text("post.frag"))).split("\n").length;
+    build = await editAndBuild(page, async () => {
+      await press(page, "End", "Control");
+      await page.keyboard.type("oops");
+    });
+    assert.match(build.error, new RegExp(`post\\.frag:${lines}:`), `the last line's error: ${build.error}`);
+    assert.deepStrictEqual(await marks(page), { gutter: 1, underlined: ["oops"] });
+    const failed = await shot(page);
+    assert.strictEqual(greenInMiddle(failed), 0, "the last good program stopped drawing");
+    assert.ok(overlayRows(failed) > shippedRows, "the overlay does not show the error");
+
+    build = await editAndBuild(page, async () => {
+      await press(page, "Home", "Control");
+      await press(page, "End");
+      await page.keyboard.type(" es");
+    });
+    assert.match(build.error, /post\.frag:1:/, `the first line's error: ${build.error}`);
+    // A desktop version the browser does not take: every line after it fails too, the first is marked first.
+    assert.strictEqual((await marks(page)).underlined[0], "#version 430 es");
+
+    build = await editAndBuild(page, () => page.click("#pane .revert"));
+    assert.deepStrictEqual(build, { name: "post.frag", error: "" });
+    assert.deepStrictEqual(await marks(page), { gutter: 0, underlined: [] });
+    assert.ok(greenInMiddle(await shot(page)) > 20, "Revert did not bring the shipped program back");
+
+    // Paused, a click at three quarters of the strip's width seeks to three quarters of the length.
+    await page.focus("#canvas");
+    await press(page, "Space");
+    const box = await (await page.$("#canvas")).boundingBox();
+    await page.mouse.click(box.x + box.width * 0.75, box.y + box.height - 8);
+    await page.waitForFunction(
+      at => Math.abs(kyla.positionsRead[kyla.positionsRead.length - 1] - at) < 0.5, { timeout: 60000, polling: 100 },
+      kLength * 0.75);
+    await press(page, "Escape");
+  });
+});
