@@ -1,16 +1,22 @@
 // The editor in the page (index.html?edit) in headless Chromium: the program beside the code pane
 // is kyla-edit's, with its overlay and strip. An edit typed into post.frag that zeroes the green
-// channel is built and drawn; a syntax error typed on the last line, then on the first, is marked
+// channel is built and drawn, and the page's test frame of the edited text is kyla-capture's still
+// with its green set to 0 (the post pass draws only the picture, so the edit changes nothing else);
+// a syntax error typed on the last line, then on the first, is marked
 // in the gutter at that line and said on the overlay while the tinted program keeps drawing;
 // Revert brings the shipped picture back; a click on the strip seeks there.
 //
-// usage: node editor_test.js SITE
+// usage: node editor_test.js SITE HOST_BUILD   (HOST_BUILD holds kyla-capture and the soundtrack)
 "use strict";
 const assert = require("assert");
+const { execFileSync } = require("child_process");
+const fs = require("fs");
+const os = require("os");
+const path = require("path");
 const { PNG } = require("pngjs");
-const { withPage, waitForMessage, runTest } = require("./browser.js");
+const { withPage, waitForMessage, readPng, readCanvas, compareImages, runTest } = require("./browser.js");
 
-const [site] = process.argv.slice(2);
+const [site, hostBuild] = process.argv.slice(2);
 const kLength = 60;  // the generated soundtrack's seconds
 
 // The canvas as the page shows it (the editor does not keep its drawing buffer for reading).
@@ -18,14 +24,24 @@ async function shot(page) {
   return PNG.sync.read(await (await page.$("#canvas")).screenshot());
 }
 
-// The largest green level inside the picture, away from the overlay and the strip: the middle
-// third of the canvas.
-function greenInMiddle(image) {
+// The largest level of a channel (0 red, 1 green) inside the picture, away from the overlay and the
+// strip: the middle third of the canvas.
+function largestInMiddle(image, channel) {
   let largest = 0;
   for (let y = Math.floor(image.height / 3); y < Math.floor(image.height * 2 / 3); ++y)
     for (let x = Math.floor(image.width / 3); x < Math.floor(image.width * 2 / 3); ++x)
-      largest = Math.max(largest, image.data[(y * image.width + x) * 4 + 1]);
+      largest = Math.max(largest, image.data[(y * image.width + x) * 4 + channel]);
   return largest;
+}
+const greenInMiddle = image => largestInMiddle(image, 1);
+
+// To 20 s, past the fade in, by the keys of the picture (Home, then Right 5 s at a time).
+async function seekTo20(page) {
+  await page.focus("#canvas");
+  await press(page, "Home");
+  for (let i = 0; i < 4; ++i) await press(page, "ArrowRight");
+  await page.waitForFunction("Math.abs(kyla.positionsRead[kyla.positionsRead.length - 1] - 21) < 2",
+                             { timeout: 60000, polling: 100 });
 }
 
 // The rows of the overlay's text (its yellow, 255 255 153) in the canvas's top left quarter.
@@ -41,6 +57,34 @@ function overlayRows(image) {
     }
   }
   return rows;
+}
+
+// kyla-capture's still at 30 s, 480x270, with the tint's edit made to it: green 0.
+function tintedCapture() {
+  const scratch = fs.mkdtempSync(path.join(os.tmpdir(), "kyla-editor-"));
+  try {
+    const file = path.join(scratch, "still.png");
+    execFileSync(path.join(hostBuild, "kyla-capture"), ["--still", "30", file, "--size", "480x270"],
+                 { cwd: hostBuild, stdio: "inherit" });
+    const image = readPng(file);
+    for (let at = 0; at < image.data.length; at += 4) image.data[at + 1] = 0;
+    return image;
+  } finally {
+    fs.rmSync(scratch, { recursive: true, force: true });
+  }
+}
+
+// The page's test frame at 30 s, 480x270, drawn with the pane's kept texts, in a second tab.
+async function editedStill(page, address) {
+  const tab = await page.browser().newPage();
+  try {
+    await tab.goto(address + "index.html?at=30&size=480x270&edit");
+    await tab.waitForFunction("window.kylaFrameReady || window.kylaFrameFailed", { timeout: 300000, polling: 200 });
+    assert.strictEqual(await tab.evaluate("window.kylaFrameFailed"), undefined, "the page could not draw the frame");
+    return await readCanvas(tab);
+  } finally {
+    await tab.close();
+  }
 }
 
 const builds = page => page.evaluate("kylaEditor.builds.length");
@@ -83,10 +127,7 @@ runTest(async () => {
       return { width: element.width, height: element.height, shown: element.clientWidth * devicePixelRatio };
     });
     assert.strictEqual(canvas.width, canvas.shown, "the canvas is not at the page's resolution");
-    // Past the fade in, by the keys of the picture, which has the focus after the click.
-    for (let i = 0; i < 4; ++i) await press(page, "ArrowRight");
-    await page.waitForFunction("kyla.positionsRead[kyla.positionsRead.length - 1] >= 19",
-                               { timeout: 60000, polling: 100 });
+    await seekTo20(page);
     const shipped = await shot(page);
     const shippedRows = overlayRows(shipped);
     assert.ok(greenInMiddle(shipped) > 20, "the shipped picture has no green");
@@ -102,6 +143,10 @@ runTest(async () => {
     assert.deepStrictEqual(build, { name: "post.frag", error: "" });
     const tinted = await shot(page);
     assert.strictEqual(greenInMiddle(tinted), 0, "the tinted program does not draw");
+    const { differing, largest, pixels } = compareImages(await editedStill(page, address), tintedCapture());
+    console.log(`the edited still: ${differing} of ${pixels} pixels differ from the capture's, by at most ${largest}`);
+    assert.ok(largest <= 1 && differing <= pixels * 0.001, "the edited still is not the capture's, tinted");
+
     // The space typed into the pane did not pause the picture: keys reach it only with the focus.
     const playing = await page.evaluate("kyla.positionsRead.length");
     await page.waitForFunction(n => kyla.positionsRead[kyla.positionsRead.length - 1] > kyla.positionsRead[n - 1] + 0.2,
@@ -115,8 +160,9 @@ runTest(async () => {
     });
     assert.match(build.error, new RegExp(`post\\.frag:${lines}:`), `the last line's error: ${build.error}`);
     assert.deepStrictEqual(await marks(page), { gutter: 1, underlined: ["oops"] });
+    await seekTo20(page);
     const failed = await shot(page);
-    assert.strictEqual(greenInMiddle(failed), 0, "the last good program stopped drawing");
+    assert.ok(greenInMiddle(failed) === 0 && largestInMiddle(failed, 0) > 20, "the last good program stopped drawing");
     assert.ok(overlayRows(failed) > shippedRows, "the overlay does not show the error");
 
     build = await editAndBuild(page, async () => {
@@ -131,6 +177,7 @@ runTest(async () => {
     build = await editAndBuild(page, () => page.click("#pane .revert"));
     assert.deepStrictEqual(build, { name: "post.frag", error: "" });
     assert.deepStrictEqual(await marks(page), { gutter: 0, underlined: [] });
+    await seekTo20(page);
     assert.ok(greenInMiddle(await shot(page)) > 20, "Revert did not bring the shipped program back");
 
     // Paused, a click at three quarters of the strip's width seeks to three quarters of the length.

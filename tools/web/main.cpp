@@ -3,7 +3,8 @@
 // into a canvas of the frame's size, which the page scales up to the window; [ and ] change the
 // scale while it plays. For scripts, index.html?at=SECONDS&warmup=N&size=WxH draws, without sound,
 // exactly the frame that kyla-capture --still SECONDS --warmup N --size WxH writes (the same frame
-// times, after the same warm-up frames), leaves it on the canvas and ends.
+// times, after the same warm-up frames), leaves it on the canvas and ends; with &edit it draws the
+// code pane's texts.
 //
 // index.html?edit runs kyla-edit's policy (tools/edit) in the same program: its overlay, timeline
 // strip, keys and mouse, drawn into a canvas at the page's own resolution. The page's code pane
@@ -50,6 +51,30 @@ void useFrameSize(FrameSize size) {
   displayMode.height = static_cast<std::uint32_t>(size.height);
 }
 
+// The page's text of a shader, in memory the caller frees; null when it holds none. Taken through
+// the heap rather than as a call's argument, which would be copied onto the small stack.
+EM_JS(char*, shaderText, (const char* name), {
+  const text = Module.shaderTexts && Module.shaderTexts[UTF8ToString(name)];
+  if (typeof text !== "string") return 0;
+  const size = lengthBytesUTF8(text) + 1;
+  const copy = _malloc(size);
+  stringToUTF8(text, copy, size);
+  return copy;
+});
+
+// The sources a still is drawn with: the page's texts where it holds them (index.html?at=...&edit
+// draws the code pane's), converted as the editor converts them, else the embedded ones.
+void stillSources(std::string (&texts)[kShaderSourceCount], const char* (&sources)[kShaderSourceCount]) {
+  for (int slot = 0; slot < kShaderSourceCount; ++slot) {
+    sources[slot] = shaderSources[slot];
+    char* text = shaderText(kShaderTable[slot].file);
+    if (!text) continue;
+    texts[slot] = glslEsSource(text);
+    std::free(text);
+    sources[slot] = texts[slot].c_str();
+  }
+}
+
 // Ends the program: 0 once the frame is on the canvas.
 [[noreturn]] void drawStill(std::int64_t us, int warmup, FrameSize size, const std::string& sizeText) {
   webKeepDrawingBuffer();
@@ -59,7 +84,10 @@ void useFrameSize(FrameSize size) {
   if (size.width > largest.width || size.height > largest.height)
     badParameter("size", sizeText, "a size this browser's WebGL can draw");
   static Pipeline pipeline;
-  setUpPipeline(pipeline, shaderSources, size);
+  std::string texts[kShaderSourceCount];
+  const char* sources[kShaderSourceCount];
+  stillSources(texts, sources);
+  setUpPipeline(pipeline, sources, size);
   const std::vector<std::int64_t> frames = stillFrames(us, kDefaultFps, warmup);
   std::size_t drawn = 0;
   runFrames([&](const FrameInput&) {
@@ -150,17 +178,6 @@ EM_JS(void, decodeWaveform, (const char* file), {
       console.error("kyla: no waveform for '" + name + "': " + error + "; the timeline strip shows the rest");
       _kylaWaveformDone(0);
     });
-});
-
-// The page's text of a shader, in memory the caller frees; null when it holds none. Taken through
-// the heap rather than as a call's argument, which would be copied onto the small stack.
-EM_JS(char*, shaderText, (const char* name), {
-  const text = Module.shaderTexts && Module.shaderTexts[UTF8ToString(name)];
-  if (typeof text !== "string") return 0;
-  const size = lengthBytesUTF8(text) + 1;
-  const copy = _malloc(size);
-  stringToUTF8(text, copy, size);
-  return copy;
 });
 
 // The page's pane: ready for its texts, and the outcome of a rebuild ("" when it built).
