@@ -95,7 +95,10 @@ async function editAndBuild(page, type) {
   await page.click('#pane .tab[data-name="post.frag"]');
   await page.click("#pane .cm-content");
   await type();
-  await page.waitForFunction(n => kylaEditor.builds.length > n, { timeout: 120000, polling: 100 }, before);
+  const typed = Date.now();
+  await page.waitForFunction(n => kylaEditor.builds.length > n, { timeout: 120000, polling: 20 }, before);
+  // The rebuild is reported just before the first frame drawn with it.
+  console.log(`from the last key to the rebuilt program's first frame: ${Date.now() - typed} ms`);
   // A frame drawn after the rebuild.
   await new Promise(resolve => setTimeout(resolve, 1500));
   return page.evaluate("kylaEditor.builds[kylaEditor.builds.length - 1]");
