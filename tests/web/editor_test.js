@@ -1,5 +1,5 @@
-// The editor in the page (index.html?edit) in headless Chromium: the program beside the code pane
-// is kyla-edit's, with its overlay and strip. An edit typed into post.frag that zeroes the green
+// The editor in the page (index.html?edit, reached by the start screen's Edit) in headless
+// Chromium: the program beside the code pane is kyla-edit's, with its overlay and strip. An edit typed into post.frag that zeroes the green
 // channel is built and drawn, and the page's test frame of the edited text is kyla-capture's still
 // with its green set to 0 (the post pass draws only the picture, so the edit changes nothing else);
 // a syntax error typed on the last line, then on the first, is marked
@@ -120,7 +120,11 @@ function marks(page) {
 
 runTest(async () => {
   await withPage(site, async (page, address) => {
-    await page.goto(address + "index.html?edit&scale=1/8&test");
+    await page.goto(address + "index.html?scale=1/8&test");
+    await waitForMessage(page, /Click to start/, 60000);
+    await Promise.all([page.waitForNavigation(), page.click("#edit-choice")]);
+    assert.deepStrictEqual(await page.evaluate("[...new URLSearchParams(location.search).keys()]"),
+                           ["scale", "test", "edit"], "Edit keeps the address's parameters");
     await page.waitForFunction("window.kylaCodePane", { timeout: 60000, polling: 100 });
     await waitForMessage(page, /Click to start/, 60000);
     await page.click("#screen");
