@@ -44,6 +44,7 @@ constexpr GLuint kCornerAttribute = 0;
 
 bool keepDrawingBuffer = false;
 bool keysOnlyWithFocus = false;
+bool contextRestored = false;
 std::deque<MouseEvent> mouseEvents;
 std::deque<std::string> changedFiles;
 bool downNow[kKeyCount] = {};
@@ -163,6 +164,15 @@ EM_JS(void, fitCanvas, (const char* canvas), {
   if (element.height !== height) element.height = height;
 });
 
+// A lost context is kept for restoring (the event's default would give it up); once the browser
+// restores it, the layer's own objects are made again and the program is told (webContextRestored).
+EM_BOOL onContextLost(int, const void*, void*) { return EM_TRUE; }
+EM_BOOL onContextRestored(int, const void*, void*) {
+  setUpRectangle();
+  contextRestored = true;
+  return EM_TRUE;
+}
+
 EM_JS(void, setCursor, (const char* canvas, const char* cursor), {
   document.querySelector(UTF8ToString(canvas)).style.cursor = UTF8ToString(cursor);
 });
@@ -224,6 +234,8 @@ bool platformOpenDisplay(const DisplayMode& mode) {
   emscripten_set_keydown_callback(keyTarget, nullptr, EM_TRUE, onKey);
   emscripten_set_keyup_callback(keyTarget, nullptr, EM_TRUE, onKey);
   listenForMouse(kCanvas);
+  emscripten_set_webglcontextlost_callback(kCanvas, nullptr, EM_TRUE, onContextLost);
+  emscripten_set_webglcontextrestored_callback(kCanvas, nullptr, EM_TRUE, onContextRestored);
   setUpRectangle();
   return true;
 }
@@ -303,3 +315,9 @@ void webTakeKeysOnlyWithFocus() { keysOnlyWithFocus = true; }
 void webFitCanvasToPage() { fitCanvas(kCanvas); }
 
 void webFolderChanged(const char* name) { queueInput(changedFiles, std::string(name)); }
+
+bool webContextRestored() {
+  const bool restored = contextRestored;
+  contextRestored = false;
+  return restored;
+}

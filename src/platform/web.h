@@ -27,3 +27,7 @@ void webFitCanvasToPage();
 // Queues a file of the watched folder as changed, for platformFolderChanged: the page writes the
 // shader texts into the program's file system in place of a folder watch.
 void webFolderChanged(const char* name);
+
+// True once after the browser has restored a lost GL context: every GL object the program made is
+// gone (the layer's own are made again) and must be made anew.
+bool webContextRestored();

@@ -1,10 +1,11 @@
 // The editor in the page (index.html?edit, reached by the start screen's Edit) in headless
-// Chromium: the program beside the code pane is kyla-edit's, with its overlay and strip. An edit typed into post.frag that zeroes the green
-// channel is built and drawn, and the page's test frame of the edited text is kyla-capture's still
+// Chromium: the program beside the code pane is kyla-edit's, with its overlay and strip. An edit
+// typed into post.frag that zeroes the green channel is built and drawn, and the page's test frame of the edited text is kyla-capture's still
 // with its green set to 0 (the post pass draws only the picture, so the edit changes nothing else);
 // a syntax error typed on the last line, then on the first, is marked
 // in the gutter at that line and said on the overlay while the tinted program keeps drawing;
-// Revert brings the shipped picture back; a click on the strip seeks there.
+// a lost context is said and, once restored, the tinted program draws again; Revert brings the
+// shipped picture back; a click on the strip seeks there.
 //
 // usage: node editor_test.js SITE HOST_BUILD   (HOST_BUILD holds kyla-capture and the soundtrack)
 "use strict";
@@ -158,6 +159,20 @@ runTest(async () => {
     const playing = await page.evaluate("kyla.positionsRead.length");
     await page.waitForFunction(n => kyla.positionsRead[kyla.positionsRead.length - 1] > kyla.positionsRead[n - 1] + 0.2,
                                { timeout: 60000, polling: 100 }, playing);
+
+    // A lost context (as when a shader hangs the GPU) is said, and once restored the last good
+    // program, the tinted one, draws again.
+    await page.evaluate(() => {
+      const lose = document.getElementById("canvas").getContext("webgl2").getExtension("WEBGL_lose_context");
+      lose.loseContext();
+      setTimeout(() => lose.restoreContext(), 500);
+    });
+    await page.waitForFunction("/WebGL context away/.test(window.kylaNotice)", { timeout: 10000, polling: 50 });
+    await page.waitForFunction("/restored/.test(window.kylaNotice)", { timeout: 60000, polling: 100 });
+    await seekTo20(page);
+    const restored = await shot(page);
+    assert.ok(greenInMiddle(restored) === 0 && largestInMiddle(restored, 0) > 20,
+              "no tinted picture after the restore");
 
     // Errors on the last line and on the first, in the numbering of the text as typed.
     const lines = (await page.evaluate(() => kylaCodePane.text("post.frag"))).split("\n").length;

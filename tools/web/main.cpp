@@ -32,6 +32,7 @@
 #include "scale_control.h"
 #include "shader_reload.h"
 #include "waveform.h"
+#include "window_draw.h"
 
 namespace {
 
@@ -112,6 +113,26 @@ void showScaleAndRate(int step, const FrameRate& rate, std::uint32_t now) {
   showScale(text);
 }
 
+// The page's word that the picture is back after a lost context.
+EM_JS(void, contextRestored, (), {
+  if (Module.notice)
+    Module.notice("The browser restored the picture's WebGL context; the last good programs were rebuilt.");
+});
+
+// After a lost context came back: the frame's targets and the running programs (the last good
+// ones) made anew, the echo from black, and the overlay's objects at the next flush.
+void remakeAfterContextLoss(Pipeline& pipeline, FullSizeStill* still) {
+  const char* sources[kShaderSourceCount];
+  runningShaderSources(sources);
+  resizePipelineEmpty(pipeline, sources, pipeline.size);
+  if (still) {
+    still->on = false;
+    drawIntoOwnFrame(pipeline);
+    releaseWindowDraw();
+  }
+  contextRestored();
+}
+
 // The demo's run at a render scale, with [ and ] and the page's indicator; ends with status 0 at
 // Escape or the soundtrack's end, as the demo's own loop does.
 [[noreturn]] void playScaled(ScaleChoice choice) {
@@ -134,6 +155,7 @@ void showScaleAndRate(int step, const FrameRate& rate, std::uint32_t now) {
   FrameRate rate;
   countFrame(rate, platformMilliseconds());
   runFrames([&](const FrameInput& input) {
+    if (webContextRestored()) remakeAfterContextLoss(pipeline, nullptr);
     bool rescaled = false;
     for (const Key key : input.presses) rescaled |= applyScalePress(control, key);
     if (rescaled) rescale(pipeline, control.step);
@@ -224,6 +246,7 @@ void reportRebuilds(const ShaderWatch& watch) {
   view.waveform = &pageWaveform;
   transport.overlay = true;
   runEditLoop(view, transport, watch, pipeline, player, [] {
+    if (webContextRestored()) remakeAfterContextLoss(pipeline, &view.scale.still);
     webFitCanvasToPage();
     reportRebuilds(watch);
   });
