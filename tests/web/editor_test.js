@@ -1,11 +1,11 @@
 // The editor in the page (index.html?edit, reached by the start screen's Edit) in headless
 // Chromium: the program beside the code pane is kyla-edit's, with its overlay and strip. An edit
-// typed into post.frag that zeroes the green channel is built and drawn, and the page's test frame of the edited text is kyla-capture's still
-// with its green set to 0 (the post pass draws only the picture, so the edit changes nothing else);
-// a syntax error typed on the last line, then on the first, is marked
+// typed into post.frag that zeroes the green channel is built and drawn, and the page's test frame
+// of the edited text is kyla-capture's still with its green set to 0 (the post pass draws only the
+// picture, so the edit changes nothing else); a lost context is said and, once restored, the
+// tinted program draws again; a syntax error typed on the last line, then on the first, is marked
 // in the gutter at that line and said on the overlay while the tinted program keeps drawing;
-// a lost context is said and, once restored, the tinted program draws again; Revert brings the
-// shipped picture back; a click on the strip seeks there.
+// Revert brings the shipped picture back; a click on the strip seeks there.
 //
 // usage: node editor_test.js SITE HOST_BUILD   (HOST_BUILD holds kyla-capture and the soundtrack)
 "use strict";
