@@ -120,7 +120,8 @@ EM_JS(void, contextRestored, (), {
 });
 
 // After a lost context came back: the frame's targets and the running programs (the last good
-// ones) made anew, the echo from black, and the overlay's objects at the next flush.
+// ones) made anew, the echo from black. The editor (its full-size still given) also gets its own
+// frame again, leaves the still, whose objects are gone, and has the overlay's made at the next flush.
 void remakeAfterContextLoss(Pipeline& pipeline, FullSizeStill* still) {
   const char* sources[kShaderSourceCount];
   runningShaderSources(sources);
