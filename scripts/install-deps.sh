@@ -5,6 +5,7 @@
 #   install-deps.sh windows   cross-build the Windows programs and run their tests under wine
 #   install-deps.sh web       build the web page with emscripten and serve it
 #   install-deps.sh web-test  the above, and run the browser tests in headless Chromium
+#   install-deps.sh fuzz      build and run the fuzz targets (clang's libFuzzer) and measure their coverage
 # When every package is already there it does nothing else (no apt-get, no root needed). When
 # some are missing it installs them with apt-get (as root, or through sudo); when that is not
 # possible it names the missing packages and the command that installs them, and exits 1.
@@ -37,6 +38,11 @@ windows_packages=(
   xvfb xdotool x11-apps x11-utils python3
   libgl1-mesa-dri libglx-mesa0
 )
+# clang 14 with libFuzzer and the sanitizers' runtimes; llvm-14 has llvm-profdata and llvm-cov.
+fuzz_packages=(
+  "${demo_packages[@]}"
+  clang-14 libclang-rt-14-dev llvm-14
+)
 # emscripten brings clang, lld, binaryen and node; node serves the page too.
 web_packages=(cmake ninja-build emscripten)
 # The page's code pane is bundled from npm packages, and the browser tests install theirs, with npm.
@@ -53,7 +59,8 @@ case "${1:-}" in
   windows) wanted=("${windows_packages[@]}") ;;
   web) wanted=("${web_packages[@]}") ;;
   web-test) wanted=("${web_test_packages[@]}") ;;
-  *) echo "usage: install-deps.sh demo|test|windows|web|web-test" >&2; exit 2 ;;
+  fuzz) wanted=("${fuzz_packages[@]}") ;;
+  *) echo "usage: install-deps.sh demo|test|windows|web|web-test|fuzz" >&2; exit 2 ;;
 esac
 
 missing=()

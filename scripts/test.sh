@@ -3,6 +3,7 @@
 #   host          the build and its tests (unit, GL on llvmpipe, media, whole programs under Xvfb)
 #   sanitize      the host tests again under AddressSanitizer and UndefinedBehaviorSanitizer, and a
 #                 short run of the demo built with them
+#   fuzz          each libFuzzer target (tests/fuzz/) over its corpus and then for 30 s
 #   package       the Debian package, installed and run in a bare Debian 12 root (needs root)
 #   windows       the mingw-w64 cross-build of kyla.exe and its tests under wine
 #   web           the emscripten build of the web page and its tests in headless Chromium
@@ -54,6 +55,7 @@ else
     skip_stage "$stage" "the install failed"
   done
 fi
+run_stage "fuzz" bash scripts/fuzz.sh 30
 run_stage "windows" bash scripts/test-windows.sh
 run_stage "web" bash scripts/test-web.sh
 

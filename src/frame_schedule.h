@@ -44,11 +44,17 @@ inline FrameSpan framesBetween(std::int64_t fromUs, std::int64_t toUs, int fps) 
   return {first, std::max<std::int64_t>(0, firstFrameFrom(toUs, fps) - first)};
 }
 
+// count * part / parts, exact and without overflow for any count of frames: count is split into
+// whole multiples of parts and a rest below parts.
+inline std::int64_t shareOf(std::int64_t count, int part, int parts) {
+  return count / parts * part + count % parts * part / parts;
+}
+
 // The part-th of `parts` contiguous slices of the span (part from 1 to parts), as even as whole
 // frames allow: the slices follow each other without a gap and together are the span.
 inline FrameSpan partOf(FrameSpan span, int part, int parts) {
-  const std::int64_t first = span.first + span.count * (part - 1) / parts;
-  return {first, span.first + span.count * part / parts - first};
+  const std::int64_t first = span.first + shareOf(span.count, part - 1, parts);
+  return {first, span.first + shareOf(span.count, part, parts) - first};
 }
 
 // The frame rendered `before` frames ahead of frame n to warm the echo up. There is nothing

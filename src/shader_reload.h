@@ -11,19 +11,9 @@
 #include "frame_size.h"
 #include "platform/gl.h"
 #include "shader_sources.h"
+#include "text_file.h"
 
 inline constexpr char kShaderFolder[] = "../src/shaders/";
-
-// The largest shader file read, about a hundred times the largest of the demo's: anything bigger
-// is a mistake (a log or a video saved under the shader's name), not worth a long compile.
-inline constexpr long kShaderFileLimit = 1 << 20;
-
-// Reads a whole text file into a NUL-terminated heap buffer, CR LF read as LF. The caller frees it
-// with std::free. Returns nullptr, with errno saying why, when the file cannot be opened or read:
-// EISDIR for a folder and EINVAL for anything else that is not a regular file (a pipe, a device),
-// which is refused without being opened; EFBIG for a file over kShaderFileLimit bytes, and
-// EILSEQ for one holding a NUL byte, which is not text and would cut the source short unseen.
-char* readTextFile(const char* path);
 
 // How a reload says that a file could not be used.
 enum class ReloadReport { MessageBox, StandardError };

@@ -12,11 +12,14 @@
 #include <cstdlib>
 #include <filesystem>
 #include <fstream>
+#include <future>
 #include <iterator>
+#include <random>
 #include <string>
 #include <thread>
 #include <vector>
 
+#include "sound_decode.h"
 #include "soundtrack_player.h"
 #include "wav_file.h"
 
@@ -371,4 +374,77 @@ TEST_F(SoundtrackPlaybackTest, CutShortWavPlaysWhatIsThereAndEndsOrIsRefused) {
   EXPECT_NEAR(player.lengthSeconds(), 1.0, 0.001) << "the length of the data it holds";
   playsAndEnds();
 }
+// Files broken as a download or a disk breaks them, through both of GStreamer's uses: the player
+// plays what is there and ends, or refuses the file with the failure line; the waveform's decoder
+// gives samples in [-1, 1] and ends, or says in one line why it cannot. Neither hangs.
+TEST_F(SoundtrackPlaybackTest, BrokenFilesEndOrAreRefusedWhenPlayedAndDecoded) {
+  const auto cut = [](const std::string& path, double keep) {
+    fs::resize_file(path, static_cast<std::uintmax_t>(static_cast<double>(fs::file_size(path)) * keep));
+    return path;
+  };
+  // The first frame of an MP3 (128 kb/s at 44.1 kHz: 417 bytes), then 64 KiB of noise.
+  const std::string noise = generate("noise.mp3", "-c:a libmp3lame -b:a 128k -write_xing 0 -id3v2_version 0");
+  std::string bytes(417, '\0');
+  std::ifstream(noise, std::ios::binary).read(bytes.data(), 417);
+  std::mt19937 random(29);
+  for (int i = 0; i < 65536; ++i) bytes += static_cast<char>(random());
+  std::ofstream(noise, std::ios::binary | std::ios::trunc) << bytes;
+  const fs::path empty = directory / "zero-bytes.wav";
+  std::ofstream{empty};
+  // Each with the seconds it was written with. The Vorbis file is long enough that pages of sound
+  // come whole before the cut, past its headers' pages.
+  const struct {
+    std::string path;
+    double seconds;
+  } files[] = {
+      {cut(generate("claims-more.wav", "-c:a pcm_s16le", 44100, 2, 2), 0.5), 2},
+      {cut(generate("cut.flac", "-c:a flac", 44100, 2, 2), 0.6), 2},
+      {cut(generate("cut.ogg", "-c:a libvorbis -q:a 3", 44100, 2, 10), 0.6), 10},
+      {noise, 1},
+      {empty.string(), 0},
+  };
+  for (const auto& [path, seconds] : files) {
+    SCOPED_TRACE(path);
+    ::testing::internal::CaptureStdout();
+    const MediaResult result = player.open(path.c_str());
+    const std::string line = ::testing::internal::GetCapturedStdout();
+    if (result != kMediaOk) {
+      EXPECT_EQ(line, kFailureLine);
+      EXPECT_EQ(player.lengthSeconds(), 0.0);
+    } else {
+      ASSERT_EQ(line, kSuccessLine);
+      EXPECT_GT(player.lengthSeconds(), 0.0);
+      player.play();
+      const Clock::time_point start = Clock::now();
+      while (!player.isAtEnd(player.position()) && secondsSince(start) < seconds + 10) std::this_thread::sleep_for(5ms);
+      EXPECT_TRUE(player.isAtEnd(player.position())) << "still playing 10 s after its length";
+    }
+    player.release();
+
+    std::int64_t frames = 0;
+    bool inRange = true;
+    std::string reason;
+    auto decoding = std::async(std::launch::async, [&] {
+      return decodeSoundFile(path.c_str(), [&](const float* samples, std::size_t count, int channels, int) {
+        for (std::size_t i = 0; i < count * static_cast<std::size_t>(channels); ++i)
+          inRange = inRange && samples[i] >= -1.0f && samples[i] <= 1.0f;
+        frames += static_cast<std::int64_t>(count);
+        return true;
+      }, reason);
+    });
+    ASSERT_EQ(decoding.wait_for(60s), std::future_status::ready) << "the decoder hangs";
+    if (decoding.get()) {
+      EXPECT_TRUE(inRange);
+      EXPECT_LE(frames, static_cast<std::int64_t>(seconds * 44100));
+    } else {
+      EXPECT_FALSE(reason.empty());
+      EXPECT_EQ(reason.find('\n'), std::string::npos) << reason;
+    }
+    std::printf("%s: %s, decoded %s (%lld frames%s%s)\n", fs::path(path).filename().c_str(),
+                line == kSuccessLine ? "played to its end" : "refused by the player",
+                reason.empty() ? "to its end" : "in part or not at all", static_cast<long long>(frames),
+                reason.empty() ? "" : ": ", reason.c_str());
+  }
+}
+
 }  // namespace

@@ -58,6 +58,20 @@ TEST(FrameSchedule, PartsTileTheSpan) {
       }
       EXPECT_EQ(next, span.first + span.count) << parts << " parts of " << span.first << "+" << span.count;
     }
+  // Also where the frame count times a part's number is past 64 bits: 10^12 frames (999999999 s at
+  // 1000 fps) in 10^9 parts, at the first, middle and last parts.
+  const FrameSpan huge{5, 999999999000};
+  for (const int parts : {1000000000, 999999999}) {
+    for (const int part : {1, 2, parts / 2, parts - 1, parts}) {
+      const FrameSpan slice = partOf(huge, part, parts);
+      const FrameSpan before = part > 1 ? partOf(huge, part - 1, parts) : FrameSpan{huge.first, 0};
+      EXPECT_EQ(slice.first, before.first + before.count) << part << "/" << parts;
+      EXPECT_GE(slice.count, huge.count / parts) << part << "/" << parts;
+      EXPECT_LE(slice.count, huge.count / parts + 1) << part << "/" << parts;
+    }
+    const FrameSpan last = partOf(huge, parts, parts);
+    EXPECT_EQ(last.first + last.count, huge.first + huge.count) << parts;
+  }
 }
 
 // Seconds are read exactly, to the microsecond, or refused whole.

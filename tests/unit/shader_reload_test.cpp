@@ -141,33 +141,4 @@ TEST_F(ShaderReload, KeepsTheRunningProgramOfAFileThatCannotBeUsed) {
   }
 }
 
-TEST(ReadTextFile, ReadsCrLfAsLfAndReportsWhatItCannotRead) {
-  ScratchShaderTree tree;
-  tree.write("text.frag", "a\r\nb\rc\r\n\r\n");
-  tree.write("empty.frag", "");
-
-  char* text = readTextFile("../src/shaders/text.frag");
-  ASSERT_NE(text, nullptr);
-  EXPECT_STREQ(text, "a\nb\rc\n\n");
-  std::free(text);
-
-  char* empty = readTextFile("../src/shaders/empty.frag");
-  ASSERT_NE(empty, nullptr);
-  EXPECT_STREQ(empty, "");
-  std::free(empty);
-
-  errno = 0;
-  EXPECT_EQ(readTextFile("../src/shaders/absent.frag"), nullptr);
-  EXPECT_EQ(errno, ENOENT);
-  errno = 0;
-  EXPECT_EQ(readTextFile("../src/shaders"), nullptr);
-  EXPECT_EQ(errno, EISDIR);
-#ifndef _WIN32
-  ASSERT_EQ(mkfifo("../src/shaders/pipe.frag", 0600), 0);
-  errno = 0;
-  EXPECT_EQ(readTextFile("../src/shaders/pipe.frag"), nullptr);
-  EXPECT_EQ(errno, EINVAL);
-#endif
-}
-
 }  // namespace

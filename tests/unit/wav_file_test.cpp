@@ -129,6 +129,9 @@ TEST_F(WavFileTest, SamplesOfEachFormatAreReadAsValuesFromMinusOneToOne) {
       {"extensible 16-bit", wavBytes(1, 16, 2, std::string("\x00\x40\x00\xC0", 4), true), {0.5f, -0.5f}},
       {"a cut data chunk", wavBytes(1, 16, 2, std::string("\x00\x40\x00\xC0\x00\x20\x00\x20", 8)).substr(0, 44 + 6),
        {0.5f, -0.5f}},
+      // Louder than full scale, infinite and NaN: 2, -inf, +inf, NaN.
+      {"float out of range", wavBytes(3, 32, 2, std::string("\0\0\0\x40\0\0\x80\xFF\0\0\x80\x7F\0\0\xC0\x7F", 16)),
+       {1.0f, -1.0f, 1.0f, 0.0f}},
   };
   for (const auto& c : cases) {
     SCOPED_TRACE(c.name);
@@ -139,13 +142,60 @@ TEST_F(WavFileTest, SamplesOfEachFormatAreReadAsValuesFromMinusOneToOne) {
       read.insert(read.end(), samples, samples + frames * 2);
       return true;
     };
-    ASSERT_EQ(readWavSamples(write("samples.wav", c.contents), take), WavLength::Read);
+    ASSERT_EQ(readWavSamples(write("samples.wav", c.contents), take), WavSamples::Read);
     EXPECT_EQ(read, c.samples);
   }
   // Compressed samples, and files without samples, are told apart as for the length.
   const auto never = [](const float*, std::size_t, int, int) { return true; };
-  EXPECT_EQ(readWavSamples(write("adpcm.wav", wavBytes(2, 4, 2, "\x12\x34")), never), WavLength::Broken);
-  EXPECT_EQ(readWavSamples(write("text.wav", "not a sound"), never), WavLength::NotWav);
+  EXPECT_EQ(readWavSamples(write("adpcm.wav", wavBytes(2, 4, 2, "\x12\x34")), never), WavSamples::Unreadable);
+  EXPECT_EQ(readWavSamples(write("text.wav", "not a sound"), never), WavSamples::NotWav);
+}
+
+// Headers whose numbers lie: both readers refuse them, or count only what the file holds, and
+// agree on the frames. A chunk claiming 4 GiB once sent the walk backwards where long is 32 bits
+// (Windows), reading the same chunk for ever; a rate above the int range reached the waveform
+// as a negative number.
+TEST_F(WavFileTest, HeadersThatLieAreRefusedOrCutToTheFile) {
+  const std::string twoFrames("\x00\x40\x00\xC0\x00\x20\x00\x20", 8);
+  const std::string good = wavBytes(1, 16, 2, twoFrames);
+  // The format chunk's fields are at fixed places in wavBytes' file: channels at 22, the rate at 24,
+  // the frame size at 32; the data chunk's size at 40.
+  const auto with = [&](std::size_t at, std::uint32_t value, int count) {
+    std::string bytes = good;
+    for (int i = 0; i < count; ++i) bytes[at + static_cast<std::size_t>(i)] = static_cast<char>(value >> (8 * i) & 0xFF);
+    return bytes;
+  };
+  const std::string hugeChunk = good.substr(0, 12) + "LIST" + std::string("\xF8\xFF\xFF\xFF", 4) + good.substr(12);
+  const struct {
+    const char* name;
+    std::string contents;
+    WavLength length;
+    std::int64_t frames;
+  } cases[] = {
+      {"no channels", with(22, 0, 2), WavLength::Broken, 0},
+      {"rate 0", with(24, 0, 4), WavLength::Broken, 0},
+      {"rate past the int range", with(24, 0x80000000u, 4), WavLength::Broken, 0},
+      {"frame size 0", with(32, 0, 2), WavLength::Broken, 0},
+      {"a data chunk of 4 GiB", with(40, 0xFFFFFFFFu, 4), WavLength::Read, 2},
+      {"a chunk of 4 GiB before the format", hugeChunk, WavLength::Broken, 0},
+      {"a format chunk cut short", good.substr(0, 30), WavLength::Broken, 0},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.name);
+    const std::string path = write("lies.wav", c.contents);
+    std::int64_t us = -1;
+    EXPECT_EQ(readWavLength(path, us), c.length);
+    std::int64_t frames = 0;
+    const WavSamples samples = readWavSamples(path, [&](const float*, std::size_t count, int, int) {
+      frames += static_cast<std::int64_t>(count);
+      return true;
+    });
+    EXPECT_EQ(samples, c.length == WavLength::Read ? WavSamples::Read : WavSamples::Broken);
+    EXPECT_EQ(frames, c.frames);
+    if (c.length == WavLength::Read) {
+      EXPECT_EQ(us, c.frames * 1000000 / 8000);
+    }
+  }
 }
 
 }  // namespace

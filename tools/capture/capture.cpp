@@ -225,13 +225,14 @@ int captureSheet(Capture& c) {
 
 int runCapture(int argc, char* argv[]) {
   CaptureOptions options;
-  const std::string parseProblem = parseCaptureOptions(argc, argv, options);
+  std::string optionProblem = parseCaptureOptions(argc, argv, options);
   if (options.help) {
     std::fputs(captureUsage(), stdout);
     return 0;
   }
-  if (!parseProblem.empty()) {
-    reportOptionProblem("kyla-capture", parseProblem);
+  if (optionProblem.empty()) optionProblem = checkCaptureOptions(options);
+  if (!optionProblem.empty()) {
+    reportOptionProblem("kyla-capture", optionProblem);
     return kExitBadOption;
   }
   const bool video = options.output == CaptureOutput::Mp4 || options.output == CaptureOutput::Join;

@@ -35,17 +35,17 @@ bool parsePart(const std::string& text, int& part, int& parts) {
 }
 
 std::string badTime(const char* option, const std::string& text) {
-  return std::string(option) + ": '" + text + "' is not a time in seconds (such as 12 or 7.25)";
+  return std::string(option) + ": '" + printable(text) + "' is not a time in seconds (such as 12 or 7.25)";
 }
 
 // --size's text as a size of the frame's shape, no smaller than the smallest. Returns "" or the problem.
 std::string parseFrameSize(const std::string& text, FrameSize& size) {
   if (!parseWidthByHeight(text.c_str(), size.width, size.height))
-    return "--size: '" + text + "' is not WIDTHxHEIGHT in pixels, such as 3840x2160";
+    return "--size: '" + printable(text) + "' is not WIDTHxHEIGHT in pixels, such as 3840x2160";
   if (!isSixteenByNine(size))
-    return "--size " + text + ": not the frame's 16:9 shape (width * 9 must equal height * 16, such as 1280x720 or 3840x2160)";
+    return "--size " + printable(text) + ": not the frame's 16:9 shape (width * 9 must equal height * 16, such as 1280x720 or 3840x2160)";
   if (size.width < kSmallestFrameSize.width)
-    return "--size " + text + ": smaller than the smallest frame, " + formatFrameSize(kSmallestFrameSize);
+    return "--size " + printable(text) + ": smaller than the smallest frame, " + formatFrameSize(kSmallestFrameSize);
   return "";
 }
 
@@ -81,6 +81,7 @@ std::string checkDirectory(const std::string& directory, const std::string& what
 std::string formatFrameSize(FrameSize size) { return std::to_string(size.width) + "x" + std::to_string(size.height); }
 
 std::string formatSeconds(std::int64_t us) {
+  if (us < 0) return "-" + formatSeconds(-us);
   std::string text = std::to_string(us / kMicrosecondsPerSecond);
   std::int64_t fraction = us % kMicrosecondsPerSecond;
   if (fraction == 0) return text;
@@ -111,6 +112,7 @@ std::string parseCaptureOptions(int argc, char* argv[], CaptureOptions& options)
     options.output = output;
     return "";
   };
+  optind = 0;  // getopt_long's whole state afresh, for every call
   // '-': arguments that are not options come back in order as code 1: --join's segments (--still
   // takes the one after its time itself). The long options' codes start above any character.
   // ':': a missing value is told apart from an unknown option.
@@ -180,7 +182,7 @@ std::string parseCaptureOptions(int argc, char* argv[], CaptureOptions& options)
       }
       case kPart:
         if (!parsePart(text, options.part, options.parts))
-          return "--part: '" + text + "' is not I/N, the I-th of N parts, 1 <= I <= N (such as 2/8)";
+          return "--part: '" + printable(text) + "' is not I/N, the I-th of N parts, 1 <= I <= N (such as 2/8)";
         break;
       case kSoundtrack: options.soundtrack = text; break;
       case kSize: problem = parseFrameSize(text, options.size); break;
@@ -190,6 +192,10 @@ std::string parseCaptureOptions(int argc, char* argv[], CaptureOptions& options)
   }
   // Whatever follows a "--" is left over.
   if (optind < argc) return unknownArgumentProblem(argv[optind]);
+  return "";
+}
+
+std::string checkCaptureOptions(const CaptureOptions& options) {
   if (options.output == CaptureOutput::None) return "no output chosen: give one of --png, --still, --sheet or --mp4";
   const bool join = options.output == CaptureOutput::Join;
   if (!join && !options.segments.empty()) return unknownArgumentProblem(options.segments[0].c_str());
@@ -215,7 +221,7 @@ std::string checkFrameSizeFits(FrameSize size, FrameSize largest) {
 std::string resolveCaptureTimes(CaptureOptions& options, std::int64_t lengthUs) {
   const std::string length = " (the soundtrack is " + formatSeconds(lengthUs) + " s long)";
   auto outOfRange = [&](const char* option, std::int64_t us) -> std::string {
-    if (us < 0) return std::string(option) + " " + formatSeconds(-us).insert(0, "-") + ": before the soundtrack's start";
+    if (us < 0) return std::string(option) + " " + formatSeconds(us) + ": before the soundtrack's start";
     if (us > lengthUs) return std::string(option) + " " + formatSeconds(us) + ": past the soundtrack's end" + length;
     return "";
   };

@@ -40,8 +40,13 @@ struct CaptureOptions {
   }
 };
 
-// Fills options from argv. Returns "" on success, else a one-line description of the problem.
+// Fills options from argv: each option and its value on its own. Returns "" on success (or at
+// --help, with options.help set), else a one-line description of the problem.
 std::string parseCaptureOptions(int argc, char* argv[], CaptureOptions& options);
+
+// Checks that the options parsed go together: one output, and the options that go with it. Returns
+// "" or the problem.
+std::string checkCaptureOptions(const CaptureOptions& options);
 
 // Checks the times against the soundtrack's length and fills in the defaults that depend on it
 // (the end of the span, the sheet's moments within the soundtrack). Returns "" or the problem.
@@ -57,7 +62,7 @@ std::string checkCaptureOutput(const CaptureOptions& options);
 // "3840x2160".
 std::string formatFrameSize(FrameSize size);
 
-// "12.5" for 12500000: seconds with as many decimals as the value needs.
+// "12.5" for 12500000, "-0.25" for -250000: seconds with as many decimals as the value needs.
 std::string formatSeconds(std::int64_t us);
 
 // The --help text.

@@ -1,8 +1,6 @@
 // kyla-edit: the demo as a live-coding tool. It runs the demo's display, pipeline and frames, and
 // before each frame rebuilds the shaders saved since the last one (or on Ctrl+S) and acts on the
 // transport keys. It does not end at the soundtrack's end (it pauses there); Escape ends it.
-#include <getopt.h>
-
 #include <cstdio>
 #include <cstring>
 #include <filesystem>
@@ -11,6 +9,7 @@
 
 #include "demo.h"
 #include "edit_frame.h"
+#include "edit_options.h"
 #include "edit_view.h"
 #include "options.h"
 #include "shader_reload.h"
@@ -83,54 +82,23 @@ bool shaderFolderIsThere() {
   return false;
 }
 
-// "960x540" into its two numbers, each from 1 to 16384.
-bool readWindowSize(const char* text, int& width, int& height) {
-  int w = 0;
-  int h = 0;
-  if (parseWidthByHeight(text, w, h) && w <= 16384 && h <= 16384) {
-    width = w;
-    height = h;
-    return true;
-  }
-  std::fprintf(stderr, "kyla-edit: --window: '%s' is not WIDTHxHEIGHT, such as 960x540 (try --help)\n", text);
-  return false;
-}
-
-// "1/4" or "auto" into the choice.
-bool readScale(const char* text, ScaleChoice& choice) {
-  if (parseScaleChoice(text, choice)) return true;
-  std::fprintf(stderr, "kyla-edit: --scale: '%s' is not one of %s (try --help)\n", text,
-               scaleChoiceList(", ").c_str());
-  return false;
-}
-
 }  // namespace
 
 int main(int argc, char** argv) {
-  enum { kNoWatch = 1000, kScale };
-  const option options[] = {{"help", no_argument, nullptr, 'h'},
-                            {"window", required_argument, nullptr, 'w'},
-                            {"no-watch", no_argument, nullptr, kNoWatch},
-                            {"scale", required_argument, nullptr, kScale},
-                            {}};
-  int width = 0;
-  int height = 0;
-  bool watchFiles = true;
-  ScaleChoice scale;
-  for (int code; (code = getopt_long(argc, argv, ":h", options, nullptr)) != -1;) {
-    switch (code) {
-      case 'h': std::fputs(usage().c_str(), stdout); return 0;
-      case 'w':
-        if (!readWindowSize(optarg, width, height)) return kExitBadOption;
-        break;
-      case kNoWatch: watchFiles = false; break;
-      case kScale:
-        if (!readScale(optarg, scale)) return kExitBadOption;
-        break;
-      default: reportBadOption("kyla-edit", code, argv); return kExitBadOption;
-    }
+  EditOptions options;
+  const std::string problem = parseEditOptions(argc, argv, options);
+  if (options.help) {
+    std::fputs(usage().c_str(), stdout);
+    return 0;
   }
-  if (!noArgumentsLeft("kyla-edit", argc, argv)) return kExitBadOption;
+  if (!problem.empty()) {
+    reportOptionProblem("kyla-edit", problem);
+    return kExitBadOption;
+  }
+  const int width = options.width;
+  const int height = options.height;
+  const bool watchFiles = options.watchFiles;
+  const ScaleChoice scale = options.scale;
   const bool folderThere = shaderFolderIsThere();
   const bool windowed = width > 0;
   if (windowed) platformUseWindow(width, height, "kyla-edit");

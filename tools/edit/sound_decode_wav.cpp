@@ -6,9 +6,10 @@
 
 bool decodeSoundFile(const char* fileName, const DecodedSampleSink& take, std::string& reason) {
   switch (readWavSamples(fileName, take)) {
-    case WavLength::Read: return true;
-    case WavLength::NotWav: reason = "not a WAV file that can be opened (only WAV files are decoded here)"; break;
-    case WavLength::Broken: reason = "a WAV file without readable samples"; break;
+    case WavSamples::Read: return true;
+    case WavSamples::NotWav: reason = "not a WAV file that can be opened (only WAV files are decoded here)"; break;
+    case WavSamples::Broken: reason = "a WAV file without a usable format or data chunk"; break;
+    case WavSamples::Unreadable: reason = "a WAV file whose sample format is not read here (such as a compressed one)"; break;
   }
   return false;
 }

@@ -11,7 +11,7 @@ void reportOptionProblem(const char* program, const std::string& problem) {
 std::string badOptionProblem(int code, char* const argv[]) {
   // getopt_long has stepped past the option it could not take.
   const char* option = argv[optind - 1];
-  if (code == ':') return std::string(option) + " needs a value";
+  if (code == ':') return printable(option) + " needs a value";
   return unknownArgumentProblem(option);
 }
 
@@ -19,7 +19,27 @@ void reportBadOption(const char* program, int code, char* const argv[]) {
   reportOptionProblem(program, badOptionProblem(code, argv));
 }
 
-std::string unknownArgumentProblem(const char* argument) { return "unknown argument '" + std::string(argument) + "'"; }
+std::string unknownArgumentProblem(const char* argument) { return "unknown argument '" + printable(argument) + "'"; }
+
+std::string printable(const std::string& text) {
+  std::string shown;
+  for (const char c : text) {
+    const auto byte = static_cast<unsigned char>(c);
+    if (c == '\n') {
+      shown += "\\n";
+    } else if (c == '\r') {
+      shown += "\\r";
+    } else if (c == '\t') {
+      shown += "\\t";
+    } else if (byte < 0x20 || byte == 0x7F) {
+      const char digits[] = "0123456789abcdef";
+      shown += std::string("\\x") + digits[byte >> 4] + digits[byte & 15];
+    } else {
+      shown += c;
+    }
+  }
+  return shown;
+}
 
 bool noArgumentsLeft(const char* program, int argc, char* const argv[]) {
   if (optind >= argc) return true;

@@ -12,6 +12,10 @@
 
 inline constexpr int kExitBadOption = 2;
 
+// The text with its control characters written as escapes ("\n", "\x1b"), for quoting what a
+// user typed in a message: the message stays one line and cannot steer the terminal.
+std::string printable(const std::string& text);
+
 // True when the whole text is one number of the type, in range; "", "12x" and "x" are not.
 template <typename Number>
 bool parseNumber(const char* text, Number& value) {
@@ -39,7 +43,7 @@ std::string readNumberProblem(const char* option, const char* text, const char* 
     value = parsed;
     return "";
   }
-  return std::string(option) + ": '" + text + "' is not " + what;
+  return std::string(option) + ": '" + printable(text) + "' is not " + what;
 }
 
 // Says "program: problem (try --help)" in one line on standard error.

@@ -38,14 +38,34 @@ struct WavData {
   std::uint64_t bytes = 0;       // of the data chunk, as far as the file holds it
 };
 
-// Reads the chunks up to the data chunk, leaving the file at its first sample.
-WavLength findWavData(std::FILE* in, WavData& data) {
+enum class Found { Data, NotWav, Broken };
+
+// Reads the chunks up to the data chunk, leaving the file at its first sample. Every size read
+// from the file is weighed against what the file holds before it moves the position, so a chunk
+// that claims more (up to 4 GiB) ends the walk instead of seeking out of the file or, where long
+// is 32 bits, backwards into a chunk already read.
+Found findWavData(std::FILE* in, WavData& data) {
+  if (std::fseek(in, 0, SEEK_END) != 0) return Found::NotWav;
+  const long end = std::ftell(in);
+  if (end < 0 || std::fseek(in, 0, SEEK_SET) != 0) return Found::NotWav;
   unsigned char header[12];
   if (std::fread(header, 1, 12, in) != 12 || std::memcmp(header, "RIFF", 4) != 0 || std::memcmp(header + 8, "WAVE", 4) != 0)
-    return WavLength::NotWav;
+    return Found::NotWav;
+  long at = 12;
   unsigned char chunk[8];
-  while (std::fread(chunk, 1, 8, in) == 8) {
+  while (end - at >= 8 && std::fread(chunk, 1, 8, in) == 8) {
+    at += 8;
     const std::uint32_t size = littleEndian(chunk + 4, 4);
+    const auto left = static_cast<std::uint64_t>(end - at);
+    if (std::memcmp(chunk, "data", 4) == 0) {
+      // A data chunk that claims more than the file holds (a stream cut short) counts what is there.
+      if (data.rate == 0 || data.rate > INT32_MAX || data.channels == 0 || data.blockAlign == 0) return Found::Broken;
+      data.bytes = std::min<std::uint64_t>(size, left);
+      return Found::Data;
+    }
+    // Chunks are padded to an even size.
+    const std::uint64_t next = static_cast<std::uint64_t>(size) + (size & 1);
+    if (next > left) break;
     if (std::memcmp(chunk, "fmt ", 4) == 0 && size >= 16) {
       // The extensible form names the sample format in the first two bytes of its sub-format.
       unsigned char format[26] = {};
@@ -56,22 +76,15 @@ WavLength findWavData(std::FILE* in, WavData& data) {
       data.channels = littleEndian(format + 2, 2);
       data.rate = littleEndian(format + 4, 4);
       data.blockAlign = littleEndian(format + 12, 2);
-      if (std::fseek(in, static_cast<long>(size - read + (size & 1)), SEEK_CUR) != 0) break;
-    } else if (std::memcmp(chunk, "data", 4) == 0) {
-      // A data chunk that claims more than the file holds (a stream cut short) counts what is there.
-      const long start = std::ftell(in);
-      std::fseek(in, 0, SEEK_END);
-      const auto present = static_cast<std::uint64_t>(std::ftell(in) - start);
-      std::fseek(in, start, SEEK_SET);
-      if (data.rate == 0 || data.blockAlign == 0) return WavLength::Broken;
-      data.bytes = std::min<std::uint64_t>(size, present);
-      return WavLength::Read;
-    } else if (std::fseek(in, static_cast<long>(size + (size & 1)), SEEK_CUR) != 0) {
-      break;
     }
+    at += static_cast<long>(next);
+    if (std::fseek(in, at, SEEK_SET) != 0) break;
   }
-  return WavLength::Broken;
+  return Found::Broken;
 }
+
+// A float sample as a value in [-1, 1]: a file may hold louder ones, infinities or NaN.
+float clampedSample(double value) { return std::isnan(value) ? 0.0f : static_cast<float>(std::clamp(value, -1.0, 1.0)); }
 
 // One sample of `bytes` bytes as a value in [-1, 1]: 8-bit integers are unsigned, wider ones
 // signed; floats are 4 or 8 bytes. Null for a sample format that no such file uses.
@@ -95,13 +108,13 @@ SampleReader sampleReader(std::uint32_t formatTag, std::uint32_t bytes) {
     const std::uint32_t bits = littleEndian(b, 4);
     float value = 0;
     std::memcpy(&value, &bits, sizeof value);
-    return value;
+    return clampedSample(value);
   };
   if (formatTag == kFormatFloat && bytes == 8) return [](const unsigned char* b) {
     const std::uint64_t bits = littleEndian(b, 4) | static_cast<std::uint64_t>(littleEndian(b + 4, 4)) << 32;
     double value = 0;
     std::memcpy(&value, &bits, sizeof value);
-    return static_cast<float>(value);
+    return clampedSample(value);
   };
   return nullptr;
 }
@@ -152,36 +165,52 @@ bool writeWav(const std::string& path, const WavFormat& format, const std::vecto
   return static_cast<bool>(file.flush());
 }
 
-WavLength readWavLength(const std::string& path, std::int64_t& lengthMicroseconds) {
-  const File in(std::fopen(path.c_str(), "rb"), &std::fclose);
-  if (!in) return WavLength::NotWav;
+WavLength readWavLength(std::FILE* in, std::int64_t& lengthMicroseconds) {
   WavData data;
-  const WavLength found = findWavData(in.get(), data);
-  if (found == WavLength::Read)
-    lengthMicroseconds = static_cast<std::int64_t>(data.bytes / data.blockAlign * 1000000 / data.rate);
-  return found;
+  switch (findWavData(in, data)) {
+    case Found::NotWav: return WavLength::NotWav;
+    case Found::Broken: return WavLength::Broken;
+    case Found::Data: break;
+  }
+  lengthMicroseconds = static_cast<std::int64_t>(data.bytes / data.blockAlign * 1000000 / data.rate);
+  return WavLength::Read;
 }
 
-WavLength readWavSamples(const std::string& path, const WavSampleSink& take) {
+WavLength readWavLength(const std::string& path, std::int64_t& lengthMicroseconds) {
   const File in(std::fopen(path.c_str(), "rb"), &std::fclose);
-  if (!in) return WavLength::NotWav;
-  WavData data;
-  const WavLength found = findWavData(in.get(), data);
-  if (found != WavLength::Read) return found;
-  const std::uint32_t sampleBytes = data.channels ? data.blockAlign / data.channels : 0;
-  const SampleReader read = sampleReader(data.formatTag, sampleBytes);
-  if (!read || sampleBytes * data.channels != data.blockAlign) return WavLength::Broken;
+  return in ? readWavLength(in.get(), lengthMicroseconds) : WavLength::NotWav;
+}
 
-  constexpr std::size_t kBlockFrames = 4096;
-  std::vector<unsigned char> bytes(kBlockFrames * data.blockAlign);
-  std::vector<float> samples(kBlockFrames * data.channels);
+WavSamples readWavSamples(std::FILE* in, const WavSampleSink& take) {
+  WavData data;
+  switch (findWavData(in, data)) {
+    case Found::NotWav: return WavSamples::NotWav;
+    case Found::Broken: return WavSamples::Broken;
+    case Found::Data: break;
+  }
+  const std::uint32_t sampleBytes = data.blockAlign / data.channels;
+  const SampleReader read = sampleReader(data.formatTag, sampleBytes);
+  if (!read || sampleBytes * data.channels != data.blockAlign) return WavSamples::Unreadable;
+
+  // Blocks of at most 64 KiB (one frame when a frame is larger) and no more than the file holds: a
+  // frame size and channel count from the file never size more than that.
+  constexpr std::size_t kBlockBytes = 1 << 16;
   std::uint64_t framesLeft = data.bytes / data.blockAlign;
+  const auto blockFrames =
+      static_cast<std::size_t>(std::min<std::uint64_t>(framesLeft, std::max<std::size_t>(1, kBlockBytes / data.blockAlign)));
+  std::vector<unsigned char> bytes(blockFrames * data.blockAlign);
+  std::vector<float> samples(blockFrames * data.channels);
   while (framesLeft > 0) {
-    const std::size_t frames = std::fread(bytes.data(), data.blockAlign, std::min<std::uint64_t>(framesLeft, kBlockFrames), in.get());
+    const std::size_t frames = std::fread(bytes.data(), data.blockAlign, std::min<std::uint64_t>(framesLeft, blockFrames), in);
     if (frames == 0) break;
     for (std::size_t i = 0; i < frames * data.channels; ++i) samples[i] = read(&bytes[i * sampleBytes]);
     if (!take(samples.data(), frames, static_cast<int>(data.channels), static_cast<int>(data.rate))) break;
     framesLeft -= frames;
   }
-  return WavLength::Read;
+  return WavSamples::Read;
+}
+
+WavSamples readWavSamples(const std::string& path, const WavSampleSink& take) {
+  const File in(std::fopen(path.c_str(), "rb"), &std::fclose);
+  return in ? readWavSamples(in.get(), take) : WavSamples::NotWav;
 }

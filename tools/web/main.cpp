@@ -20,6 +20,7 @@
 #include <filesystem>
 #include <fstream>
 #include <string>
+#include <utility>
 #include <vector>
 
 #include "demo.h"
@@ -28,6 +29,7 @@
 #include "frame_schedule.h"
 #include "glsl_es.h"
 #include "options.h"
+#include "page_parameters.h"
 #include "platform/web.h"
 #include "scale_control.h"
 #include "shader_reload.h"
@@ -287,29 +289,19 @@ extern "C" EMSCRIPTEN_KEEPALIVE void kylaWaveformDone(int decoded) {
 // The program ends through platformExit: after it has waited for the browser, a return from main
 // would not end it.
 int main() {
-  std::string at;
-  std::string sizeText;
-  FrameSize size;
-  const bool sized = webPageParameter("size", sizeText);
-  if (sized &&
-      (!parseWidthByHeight(sizeText.c_str(), size.width, size.height) || !isSixteenByNine(size) ||
-       size.width < kSmallestFrameSize.width))
-    badParameter("size", sizeText, "a 16:9 size WIDTHxHEIGHT from 240x135, such as 480x270");
-  if (webPageParameter("at", at)) {
-    std::int64_t us = 0;
-    if (!parseSeconds(at, us) || us < 0) badParameter("at", at, "a time in seconds from 0, such as 30 or 7.25");
-    int warmup = kDefaultWarmup;
-    std::string frames;
-    if (webPageParameter("warmup", frames) && (!parseNumber(frames.c_str(), warmup) || warmup < 0 || warmup > 1000))
-      badParameter("warmup", frames, "a number of frames from 0 to 1000");
-    drawStill(us, warmup, size, sizeText);
+  PageParameters parameters;
+  for (auto [name, value] : {std::pair{"at", &parameters.at}, std::pair{"warmup", &parameters.warmup},
+                             std::pair{"size", &parameters.size}, std::pair{"scale", &parameters.scale}}) {
+    std::string text;
+    if (webPageParameter(name, text)) *value = text;
   }
-  if (sized) badParameter("size", sizeText, "for the demo, whose size is its scale (size= goes with at=)");
-  std::string scaleText;
-  ScaleChoice scale{true, 0};  // auto: a strong GPU gets the full frame
-  if (webPageParameter("scale", scaleText) && !parseScaleChoice(scaleText, scale))
-    badParameter("scale", scaleText, ("one of " + scaleChoiceList(", ")).c_str());
+  const PageRequest request = readPageParameters(parameters);
+  if (!request.problem.empty()) {
+    std::fprintf(stderr, "kyla: %s\n", request.problem.c_str());
+    platformExit(kExitBadOption);
+  }
+  if (request.still) drawStill(request.stillUs, request.warmup, request.size, parameters.size.value_or(""));
   std::string edit;
-  if (webPageParameter("edit", edit)) editInPage(scale);
-  playScaled(scale);
+  if (webPageParameter("edit", edit)) editInPage(request.scale);
+  playScaled(request.scale);
 }

@@ -1,0 +1,1 @@
+void main() {}// old line endx
