@@ -155,6 +155,8 @@ std::string shaderError() {
   return "";
 }
 
+const std::string& shaderFileError(ShaderSlot slot) { return fileErrors[slot]; }
+
 void resetShaderReload() {
   lastSeen.reset();
   for (std::string& error : fileErrors) error.clear();

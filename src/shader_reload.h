@@ -48,5 +48,8 @@ int shaderFileSlot(const char* name);
 // failed; "" when every file's last rebuild succeeded.
 std::string shaderError();
 
+// The first line of the failure of this slot's last rebuild; "" when it succeeded or none was made.
+const std::string& shaderFileError(ShaderSlot slot);
+
 // Forgets that Ctrl+S was ever seen and the files' failures, as at process start. For tests.
 void resetShaderReload();

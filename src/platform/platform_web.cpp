@@ -10,8 +10,10 @@
 // A page runs on the browser's one thread and is drawn only when the program gives the thread
 // back, so the swap waits for the next animation frame (the program is built with ASYNCIFY and
 // its stack unwinds and rewinds around the wait). Keys come from the page's key events, by the
-// key's meaning in the keyboard layout. There is no folder to watch, no window to open beside
-// and no mode to change. platformExit ends the program by throwing its exit status, which reaches
+// key's meaning in the keyboard layout; the left button's presses, drags and releases from the
+// canvas's pointer events. The watched folder is in the program's own file system, where the page
+// writes the texts it pushes (webFolderChanged); there is no window to open beside and no mode to
+// change. platformExit ends the program by throwing its exit status, which reaches
 // the page as the end of the call that started main.
 //
 // Depends on emscripten (its html5 API and WebGL 2) and a browser with WebGL 2.
@@ -23,6 +25,7 @@
 #include <cstdlib>
 #include <cstring>
 #include <deque>
+#include <string>
 
 #include "platform/input_queue.h"
 #include "platform/web.h"
@@ -40,6 +43,10 @@ constexpr char kVertexStage[] =
 constexpr GLuint kCornerAttribute = 0;
 
 bool keepDrawingBuffer = false;
+bool keysOnlyWithFocus = false;
+bool contextRestored = false;
+std::deque<MouseEvent> mouseEvents;
+std::deque<std::string> changedFiles;
 bool downNow[kKeyCount] = {};
 bool pressedSinceQuery[kKeyCount] = {};
 std::deque<Key> keyPresses;
@@ -125,6 +132,47 @@ void setUpRectangle() {
   glVertexAttribPointer(kCornerAttribute, 2, GL_FLOAT, GL_FALSE, 0, nullptr);
 }
 
+// The left button on the canvas, captured while held so that a drag goes on outside it; positions
+// in drawing-buffer pixels from the top left. Each event goes to webMouse (below).
+EM_JS(void, listenForMouse, (const char* canvas), {
+  const element = document.querySelector(UTF8ToString(canvas));
+  const send = (action, event) => {
+    const box = element.getBoundingClientRect();
+    const x = (event.clientX - box.left) * element.width / Math.max(1, box.width);
+    const y = (event.clientY - box.top) * element.height / Math.max(1, box.height);
+    _webMouse(action, Math.round(x), Math.round(y), event.shiftKey ? 1 : 0);
+  };
+  element.addEventListener("pointerdown", event => {
+    if (event.button !== 0) return;
+    element.setPointerCapture(event.pointerId);
+    send(0, event);
+  });
+  element.addEventListener("pointermove", event => {
+    if (element.hasPointerCapture(event.pointerId)) send(1, event);
+  });
+  element.addEventListener("pointerup", event => {
+    if (event.button !== 0 || !element.hasPointerCapture(event.pointerId)) return;
+    send(2, event);
+  });
+});
+
+EM_JS(void, fitCanvas, (const char* canvas), {
+  const element = document.querySelector(UTF8ToString(canvas));
+  const width = Math.max(1, Math.round(element.clientWidth * devicePixelRatio));
+  const height = Math.max(1, Math.round(element.clientHeight * devicePixelRatio));
+  if (element.width !== width) element.width = width;
+  if (element.height !== height) element.height = height;
+});
+
+// A lost context is kept for restoring (the event's default would give it up); once the browser
+// restores it, the layer's own objects are made again and the program is told (webContextRestored).
+EM_BOOL onContextLost(int, const void*, void*) { return EM_TRUE; }
+EM_BOOL onContextRestored(int, const void*, void*) {
+  setUpRectangle();
+  contextRestored = true;
+  return EM_TRUE;
+}
+
 EM_JS(void, setCursor, (const char* canvas, const char* cursor), {
   document.querySelector(UTF8ToString(canvas)).style.cursor = UTF8ToString(cursor);
 });
@@ -144,6 +192,12 @@ EM_JS(char*, pageParameter, (const char* name), {
 });
 
 }  // namespace
+
+// The page's pointer events, as listenForMouse sends them.
+extern "C" EMSCRIPTEN_KEEPALIVE void webMouse(int action, int x, int y, int shift) {
+  queueMouseEvent(mouseEvents,
+                  MouseEvent{.action = static_cast<MouseAction>(action), .x = x, .y = y, .shift = shift != 0});
+}
 
 // Drawn by the pipeline for every pass; the GL 1.1 entry point that WebGL 2 lacks.
 extern "C" void glRects(GLshort x1, GLshort y1, GLshort x2, GLshort y2) {
@@ -175,8 +229,13 @@ bool platformOpenDisplay(const DisplayMode& mode) {
   }
   emscripten_webgl_make_context_current(context);
   platformShowPointer(false);
-  emscripten_set_keydown_callback(EMSCRIPTEN_EVENT_TARGET_WINDOW, nullptr, EM_TRUE, onKey);
-  emscripten_set_keyup_callback(EMSCRIPTEN_EVENT_TARGET_WINDOW, nullptr, EM_TRUE, onKey);
+  // The canvas takes keys only while it has the focus, which a tab index lets it have.
+  const char* keyTarget = keysOnlyWithFocus ? kCanvas : EMSCRIPTEN_EVENT_TARGET_WINDOW;
+  emscripten_set_keydown_callback(keyTarget, nullptr, EM_TRUE, onKey);
+  emscripten_set_keyup_callback(keyTarget, nullptr, EM_TRUE, onKey);
+  listenForMouse(kCanvas);
+  emscripten_set_webglcontextlost_callback(kCanvas, nullptr, EM_TRUE, onContextLost);
+  emscripten_set_webglcontextrestored_callback(kCanvas, nullptr, EM_TRUE, onContextRestored);
   setUpRectangle();
   return true;
 }
@@ -198,8 +257,7 @@ bool platformKeyDown(Key key) {
 
 bool platformKeyPress(Key* key) { return takeInput(keyPresses, key); }
 
-// The page's demo takes no mouse input: a click only starts it, which the page itself handles.
-bool platformMouseEvent(MouseEvent*) { return false; }
+bool platformMouseEvent(MouseEvent* event) { return takeInput(mouseEvents, event); }
 
 // The page is full screen in the sense that matters: the pointer over the canvas is hidden.
 void platformShowPointer(bool shown) { setCursor(kCanvas, shown ? "" : "none"); }
@@ -223,12 +281,15 @@ void platformUseWindow(int, int, const char*) {}
 
 void platformDrawableSize(int* width, int* height) { emscripten_get_canvas_element_size(kCanvas, width, height); }
 
-bool platformWatchFolder(const char* path) {
-  std::fprintf(stderr, "kyla: a web page cannot watch the folder '%s'\n", path);
-  return false;
-}
+// The folder is in the program's memory, and only the page writes to it.
+bool platformWatchFolder(const char*) { return true; }
 
-bool platformFolderChanged(char*, int) { return false; }
+bool platformFolderChanged(char* name, int capacity) {
+  std::string changed;
+  if (!takeInput(changedFiles, &changed)) return false;
+  std::snprintf(name, static_cast<std::size_t>(capacity), "%s", changed.c_str());
+  return true;
+}
 
 void platformExit(int status) {
   std::fflush(stdout);
@@ -247,4 +308,16 @@ bool webPageParameter(const char* name, std::string& value) {
   value = text;
   std::free(text);
   return true;
+}
+
+void webTakeKeysOnlyWithFocus() { keysOnlyWithFocus = true; }
+
+void webFitCanvasToPage() { fitCanvas(kCanvas); }
+
+void webFolderChanged(const char* name) { queueInput(changedFiles, std::string(name)); }
+
+bool webContextRestored() {
+  const bool restored = contextRestored;
+  contextRestored = false;
+  return restored;
 }

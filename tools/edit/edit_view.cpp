@@ -138,10 +138,11 @@ double drawEditFrame(EditView& view, Pipeline& pipeline, SoundtrackPlayer& playe
 }
 
 void runEditLoop(EditView& view, Transport& transport, ShaderWatch& watch, Pipeline& pipeline,
-                 SoundtrackPlayer& player) {
+                 SoundtrackPlayer& player, const std::function<void()>& afterEdit) {
   FrameCount count;
   runFrames([&](const FrameInput& input) {
     editFrame(transport, watch, pipeline, player, input);
+    if (afterEdit) afterEdit();
     applyScaleKeys(view.scale, pipeline, player, input);
     // Full screen, the pointer is hidden but for the strip, which takes clicks.
     platformShowPointer(transport.overlay);

@@ -10,6 +10,7 @@
 #pragma once
 
 #include <cstdint>
+#include <functional>
 #include <string>
 
 #include "edit_frame.h"
@@ -54,6 +55,7 @@ double drawEditFrame(EditView& view, Pipeline& pipeline, SoundtrackPlayer& playe
 
 // kyla-edit's policy over the frame driver: the editing work (editFrame, the scale keys) on the
 // frame's input, then the frame, until Escape is down. Unlike the demo it does not end at the
-// soundtrack's end, where the transport pauses.
+// soundtrack's end, where the transport pauses. afterEdit, when given, runs each turn after the
+// editing work and before the frame is drawn (the web page's own part: its canvas and its pane).
 void runEditLoop(EditView& view, Transport& transport, ShaderWatch& watch, Pipeline& pipeline,
-                 SoundtrackPlayer& player);
+                 SoundtrackPlayer& player, const std::function<void()>& afterEdit = {});

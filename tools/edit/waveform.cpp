@@ -2,9 +2,11 @@
 
 #include <algorithm>
 #include <cmath>
+#include <cstddef>
 #include <cstdint>
 #include <cstdio>
 
+#ifndef __EMSCRIPTEN__
 #include "platform/sound_decode.h"
 
 void startWaveform(Waveform& waveform, const char* fileName, double lengthSeconds) {
@@ -13,14 +15,7 @@ void startWaveform(Waveform& waveform, const char* fileName, double lengthSecond
   waveform.worker = std::jthread([&waveform, name = std::string(fileName), lengthSeconds](std::stop_token stop) {
     std::int64_t frame = 0;
     const DecodedSampleSink take = [&](const float* samples, std::size_t frames, int channels, int rate) {
-      const double binsPerFrame = frames > 0 ? kWaveformBins / (lengthSeconds * rate) : 0;
-      for (std::size_t i = 0; i < frames; ++i, ++frame) {
-        const auto bin = std::min<std::int64_t>(static_cast<std::int64_t>(static_cast<double>(frame) * binsPerFrame),
-                                                kWaveformBins - 1);
-        float& peak = waveform.bins[static_cast<std::size_t>(bin)];
-        for (int channel = 0; channel < channels; ++channel)
-          peak = std::max(peak, std::min(1.0f, std::fabs(samples[i * static_cast<std::size_t>(channels) + channel])));
-      }
+      frame = addToEnvelope(waveform.bins, frame, samples, frames, channels, rate, lengthSeconds);
       return !stop.stop_requested();
     };
     std::string reason = "the soundtrack has no length";
@@ -30,6 +25,22 @@ void startWaveform(Waveform& waveform, const char* fileName, double lengthSecond
                    reason.c_str());
     waveform.state = decoded && !stop.stop_requested() ? WaveformState::Ready : WaveformState::Failed;
   });
+}
+#endif
+
+std::int64_t addToEnvelope(std::vector<float>& bins, std::int64_t frame, const float* samples, std::size_t frames,
+                           int channels, int rate, double lengthSeconds) {
+  const auto count = static_cast<std::int64_t>(bins.size());
+  if (count == 0 || lengthSeconds <= 0 || rate <= 0) return frame + static_cast<std::int64_t>(frames);
+  const double binsPerFrame = static_cast<double>(count) / (lengthSeconds * rate);
+  for (std::size_t i = 0; i < frames; ++i, ++frame) {
+    const auto at = static_cast<std::int64_t>(static_cast<double>(frame) * binsPerFrame);
+    const auto bin = std::min<std::int64_t>(at, count - 1);
+    float& peak = bins[static_cast<std::size_t>(bin)];
+    for (int channel = 0; channel < channels; ++channel)
+      peak = std::max(peak, std::min(1.0f, std::fabs(samples[i * static_cast<std::size_t>(channels) + channel])));
+  }
+  return frame;
 }
 
 std::vector<float> waveformColumns(const Waveform& waveform, int columns) {
@@ -44,7 +55,8 @@ std::vector<float> peakColumns(const std::vector<float>& bins, int columns) {
   for (std::int64_t column = 0; column < columns; ++column) {
     const std::int64_t begin = column * count / columns;
     const std::int64_t end = std::max(begin + 1, (column + 1) * count / columns);
-    peaks[static_cast<std::size_t>(column)] = *std::max_element(bins.begin() + begin, bins.begin() + end);
+    peaks[static_cast<std::size_t>(column)] = *std::max_element(bins.begin() + static_cast<std::ptrdiff_t>(begin),
+                                                                bins.begin() + static_cast<std::ptrdiff_t>(end));
   }
   return peaks;
 }

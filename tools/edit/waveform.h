@@ -4,10 +4,13 @@
 // (sound_decode.h); the frame loop only looks whether it is ready and never waits for it. The
 // fixed fine envelope is reduced to however many columns the window has when it is drawn.
 //
-// Depends on sound_decode.h's backend and the standard library's threads.
+// Depends on sound_decode.h's backend and the standard library's threads. On the web page the
+// browser decodes the sound and the page fills the envelope (addToEnvelope), without a thread.
 #pragma once
 
 #include <atomic>
+#include <cstddef>
+#include <cstdint>
 #include <string>
 #include <thread>
 #include <vector>
@@ -19,13 +22,25 @@ enum class WaveformState { Computing, Ready, Failed };
 struct Waveform {
   std::vector<float> bins;  // written by the worker until the state leaves Computing
   std::atomic<WaveformState> state = WaveformState::Computing;
+#ifndef __EMSCRIPTEN__
   std::jthread worker;  // declared last: asked to stop and joined before the rest goes
+#endif
 };
+
+#ifndef __EMSCRIPTEN__
 
 // Starts computing the envelope of the sound file over [0, lengthSeconds]; once per Waveform. Samples past the length
 // count in the last bin. When the file cannot be decoded the state becomes Failed, having said
 // why in one line on standard error.
 void startWaveform(Waveform& waveform, const char* fileName, double lengthSeconds);
+#endif
+
+// Folds a block of interleaved samples (frames x channels at rate Hz), the first of which is sample
+// frame `frame` of the sound, into the envelope's bins over [0, lengthSeconds]; returns the frame
+// after the block. Both the decoding thread and the web page (whose browser decodes the sound) fill
+// the envelope through it.
+std::int64_t addToEnvelope(std::vector<float>& bins, std::int64_t frame, const float* samples, std::size_t frames,
+                           int channels, int rate, double lengthSeconds);
 
 // The envelope once it is ready, reduced to `columns` equal columns over the length (each the
 // largest peak of the bins it covers); empty before that, or when it failed.

@@ -3,22 +3,38 @@
 // into a canvas of the frame's size, which the page scales up to the window; [ and ] change the
 // scale while it plays. For scripts, index.html?at=SECONDS&warmup=N&size=WxH draws, without sound,
 // exactly the frame that kyla-capture --still SECONDS --warmup N --size WxH writes (the same frame
-// times, after the same warm-up frames), leaves it on the canvas and ends.
+// times, after the same warm-up frames), leaves it on the canvas and ends; with &edit it draws the
+// code pane's texts.
+//
+// index.html?edit runs kyla-edit's policy (tools/edit) in the same program: its overlay, timeline
+// strip, keys and mouse, drawn into a canvas at the page's own resolution. The page's code pane
+// pushes the shader texts into the program's file system (kylaPushShader), where kyla-edit's
+// reload finds them as saved files; each rebuild's outcome goes back to the pane (kylaShaderBuilt).
+// The strip's waveform comes from the soundtrack as the browser decodes it (decodeAudioData),
+// folded into the same envelope as on the desktop.
 #include <emscripten.h>
 
 #include <cstdint>
 #include <cstdio>
+#include <cstdlib>
+#include <filesystem>
+#include <fstream>
 #include <string>
 #include <utility>
 #include <vector>
 
 #include "demo.h"
+#include "edit_view.h"
 #include "frame_driver.h"
 #include "frame_schedule.h"
+#include "glsl_es.h"
 #include "options.h"
 #include "page_parameters.h"
 #include "platform/web.h"
 #include "scale_control.h"
+#include "shader_reload.h"
+#include "waveform.h"
+#include "window_draw.h"
 
 namespace {
 
@@ -38,6 +54,30 @@ void useFrameSize(FrameSize size) {
   displayMode.height = static_cast<std::uint32_t>(size.height);
 }
 
+// The page's text of a shader, in memory the caller frees; null when it holds none. Taken through
+// the heap rather than as a call's argument, which would be copied onto the small stack.
+EM_JS(char*, shaderText, (const char* name), {
+  const text = Module.shaderTexts && Module.shaderTexts[UTF8ToString(name)];
+  if (typeof text !== "string") return 0;
+  const size = lengthBytesUTF8(text) + 1;
+  const copy = _malloc(size);
+  stringToUTF8(text, copy, size);
+  return copy;
+});
+
+// The sources a still is drawn with: the page's texts where it holds them (index.html?at=...&edit
+// draws the code pane's), converted as the editor converts them, else the embedded ones.
+void stillSources(std::string (&texts)[kShaderSourceCount], const char* (&sources)[kShaderSourceCount]) {
+  for (int slot = 0; slot < kShaderSourceCount; ++slot) {
+    sources[slot] = shaderSources[slot];
+    char* text = shaderText(kShaderTable[slot].file);
+    if (!text) continue;
+    texts[slot] = glslEsSource(text);
+    std::free(text);
+    sources[slot] = texts[slot].c_str();
+  }
+}
+
 // Ends the program: 0 once the frame is on the canvas.
 [[noreturn]] void drawStill(std::int64_t us, int warmup, FrameSize size, const std::string& sizeText) {
   webKeepDrawingBuffer();
@@ -47,7 +87,10 @@ void useFrameSize(FrameSize size) {
   if (size.width > largest.width || size.height > largest.height)
     badParameter("size", sizeText, "a size this browser's WebGL can draw");
   static Pipeline pipeline;
-  setUpPipeline(pipeline, shaderSources, size);
+  std::string texts[kShaderSourceCount];
+  const char* sources[kShaderSourceCount];
+  stillSources(texts, sources);
+  setUpPipeline(pipeline, sources, size);
   const std::vector<std::int64_t> frames = stillFrames(us, kDefaultFps, warmup);
   std::size_t drawn = 0;
   runFrames([&](const FrameInput&) {
@@ -72,6 +115,27 @@ void showScaleAndRate(int step, const FrameRate& rate, std::uint32_t now) {
   showScale(text);
 }
 
+// The page's word that the picture is back after a lost context.
+EM_JS(void, contextRestored, (), {
+  if (Module.notice)
+    Module.notice("The browser restored the picture's WebGL context; the last good programs were rebuilt.");
+});
+
+// After a lost context came back: the frame's targets and the running programs (the last good
+// ones) made anew, the echo from black. The editor (its full-size still given) also gets its own
+// frame again, leaves the still, whose objects are gone, and has the overlay's made at the next flush.
+void remakeAfterContextLoss(Pipeline& pipeline, FullSizeStill* still) {
+  const char* sources[kShaderSourceCount];
+  runningShaderSources(sources);
+  resizePipelineEmpty(pipeline, sources, pipeline.size);
+  if (still) {
+    still->on = false;
+    drawIntoOwnFrame(pipeline);
+    releaseWindowDraw();
+  }
+  contextRestored();
+}
+
 // The demo's run at a render scale, with [ and ] and the page's indicator; ends with status 0 at
 // Escape or the soundtrack's end, as the demo's own loop does.
 [[noreturn]] void playScaled(ScaleChoice choice) {
@@ -94,6 +158,7 @@ void showScaleAndRate(int step, const FrameRate& rate, std::uint32_t now) {
   FrameRate rate;
   countFrame(rate, platformMilliseconds());
   runFrames([&](const FrameInput& input) {
+    if (webContextRestored()) remakeAfterContextLoss(pipeline, nullptr);
     bool rescaled = false;
     for (const Key key : input.presses) rescaled |= applyScalePress(control, key);
     if (rescaled) rescale(pipeline, control.step);
@@ -111,7 +176,115 @@ void showScaleAndRate(int step, const FrameRate& rate, std::uint32_t now) {
   platformExit(0);
 }
 
+// The editor's strip waveform, filled by the page's decoding (kylaAddWaveformChannel).
+Waveform pageWaveform;
+double waveformSeconds = 0;
+
+// Shader files pushed to be rebuilt, and those whose rebuild the reload has taken up.
+bool pushed[kShaderSourceCount] = {};
+bool rebuilding[kShaderSourceCount] = {};
+
+// Decodes the soundtrack in the browser and hands each channel to kylaAddWaveformChannel, then
+// says whether it could (kylaWaveformDone).
+EM_JS(void, decodeWaveform, (const char* file), {
+  const name = UTF8ToString(file);
+  fetch(name).then(response => response.arrayBuffer())
+    .then(bytes => new OfflineAudioContext(1, 1, 44100).decodeAudioData(bytes))
+    .then(sound => {
+      for (let channel = 0; channel < sound.numberOfChannels; ++channel) {
+        const samples = sound.getChannelData(channel);
+        const at = _malloc(samples.length * 4);
+        HEAPF32.set(samples, at >> 2);
+        _kylaAddWaveformChannel(at, samples.length, sound.sampleRate);
+        _free(at);
+      }
+      _kylaWaveformDone(1);
+    }, error => {
+      console.error("kyla: no waveform for '" + name + "': " + error + "; the timeline strip shows the rest");
+      _kylaWaveformDone(0);
+    });
+});
+
+// The page's pane: ready for its texts, and the outcome of a rebuild ("" when it built).
+EM_JS(void, editorReady, (), {
+  if (Module.editorReady) Module.editorReady();
+});
+EM_JS(void, shaderBuilt, (const char* name, const char* error), {
+  if (Module.shaderBuilt) Module.shaderBuilt(UTF8ToString(name), UTF8ToString(error));
+});
+
+// A pushed file's rebuild is taken up once the reload has seen the change, and done once the
+// reload has rebuilt it (its change no longer pending): then the pane hears how it went.
+void reportRebuilds(const ShaderWatch& watch) {
+  for (int slot = 0; slot < kShaderSourceCount; ++slot) {
+    if (watch.changed[slot]) {
+      rebuilding[slot] = true;
+      pushed[slot] = false;
+    } else if (rebuilding[slot] && !pushed[slot]) {
+      rebuilding[slot] = false;
+      shaderBuilt(kShaderTable[slot].file, shaderFileError(static_cast<ShaderSlot>(slot)).c_str());
+    }
+  }
+}
+
+// kyla-edit's policy in the page, with the canvas at the page's resolution and keys only while it
+// has the focus; ends at Escape.
+[[noreturn]] void editInPage(ScaleChoice choice) {
+  static Pipeline pipeline;
+  static SoundtrackPlayer player;
+  static Transport transport;
+  static ShaderWatch watch;
+  static EditView view;
+  webTakeKeysOnlyWithFocus();
+  const FrameSize startSize = startingFrameSize(choice);
+  useFrameSize(startSize);
+  if (!startDemo(pipeline, player, kSoundtrackFile, [](StartStep) {}, startSize)) platformExit(1);
+  webFitCanvasToPage();
+  startShaderWatch(watch);
+  pageWaveform.bins.assign(kWaveformBins, 0.0f);
+  waveformSeconds = player.lengthSeconds();
+  decodeWaveform(kSoundtrackFile);
+  editorReady();
+  setUpEditView(view, pipeline, choice, player);
+  view.waveform = &pageWaveform;
+  transport.overlay = true;
+  runEditLoop(view, transport, watch, pipeline, player, [] {
+    if (webContextRestored()) remakeAfterContextLoss(pipeline, &view.scale.still);
+    webFitCanvasToPage();
+    reportRebuilds(watch);
+  });
+  platformExit(0);
+}
+
 }  // namespace
+
+// Writes the page's text of a shader (Module.shaderTexts[name]), as GLSL ES, where the reload reads
+// the file of that name; with rebuild set, the reload rebuilds its program as after a save. 0 for a
+// name the demo has not, or a text the page does not hold.
+extern "C" EMSCRIPTEN_KEEPALIVE int kylaPushShader(const char* name, int rebuild) {
+  const int slot = shaderFileSlot(name);
+  if (slot < 0) return 0;
+  char* text = shaderText(name);
+  if (!text) return 0;
+  const std::string converted = glslEsSource(text);
+  std::free(text);
+  std::error_code error;
+  std::filesystem::create_directories(kShaderFolder, error);
+  std::ofstream(std::string(kShaderFolder) + name, std::ios::binary) << converted;
+  if (rebuild) {
+    pushed[slot] = true;
+    webFolderChanged(name);
+  }
+  return 1;
+}
+
+extern "C" EMSCRIPTEN_KEEPALIVE void kylaAddWaveformChannel(const float* samples, int frames, int rate) {
+  addToEnvelope(pageWaveform.bins, 0, samples, static_cast<std::size_t>(frames), 1, rate, waveformSeconds);
+}
+
+extern "C" EMSCRIPTEN_KEEPALIVE void kylaWaveformDone(int decoded) {
+  pageWaveform.state = decoded ? WaveformState::Ready : WaveformState::Failed;
+}
 
 // The program ends through platformExit: after it has waited for the browser, a return from main
 // would not end it.
@@ -128,5 +301,7 @@ int main() {
     platformExit(kExitBadOption);
   }
   if (request.still) drawStill(request.stillUs, request.warmup, request.size, parameters.size.value_or(""));
+  std::string edit;
+  if (webPageParameter("edit", edit)) editInPage(request.scale);
   playScaled(request.scale);
 }

@@ -10,14 +10,23 @@
 // {name: text}). Opening such an address shows its texts, and asks before it replaces kept edits
 // that differ; a fragment that cannot be read is said so and the kept or shipped texts are shown.
 // Storage that is full or refused is said so in the pane, which goes on working unkept.
+//
+// For the editor beside it, the pane calls hooks.onEdit(name, text) once typing in a tab pauses
+// (kPauseMilliseconds) and hooks.onEdit at once on Ctrl+S, and shows a build's messages at their
+// lines with setErrors(name, [{line, message}]): a mark in the gutter, the line underlined, the
+// message on hover.
 import { EditorView, basicSetup } from "codemirror";
-import { EditorState } from "@codemirror/state";
+import { EditorState, Prec } from "@codemirror/state";
+import { keymap } from "@codemirror/view";
 import { cpp } from "@codemirror/lang-cpp";
+import { lintGutter, setDiagnostics } from "@codemirror/lint";
 
 const kKeyPrefix = "kyla-shader:";
 const kFragmentKey = "shaders=";
 // The largest shader text taken, as the desktop's reload takes (the demo's largest is 11 KB).
 const kMaxText = 1 << 20;
+// Typing that pauses this long is an edit to build.
+const kPauseMilliseconds = 300;
 
 function keptText(name) {
   try {
@@ -102,9 +111,18 @@ function element(tag, attributes = {}, text = "") {
   return made;
 }
 
+// A build's messages as the tab's diagnostics: each on its whole line (lines past the end on the
+// last one).
+function diagnosticsOf(doc, errors) {
+  return errors.map(({ line, message }) => {
+    const at = doc.line(Math.min(Math.max(1, line), doc.lines));
+    return { from: at.from, to: at.to, severity: "error", message };
+  });
+}
+
 // Builds the pane inside `container` and resolves when its texts are shown. base is the address
 // of the page's folder (where shaders/ is).
-async function openCodePane(container, base = "") {
+async function openCodePane(container, base = "", hooks = {}) {
   const names = await (await fetch(base + "shaders/shaders.json")).json();
   const shipped = {};
   await Promise.all(names.map(async name => {
@@ -167,18 +185,30 @@ async function openCodePane(container, base = "") {
     keepOrSay(shown, states[shown].doc.toString());
     markEdited(shown);
   };
+  let pause = 0;
+  let pending = null;  // the tab whose typing has not yet paused
+  const edited = name => {
+    clearTimeout(pause);
+    pending = null;
+    if (hooks.onEdit) hooks.onEdit(name, (name === shown ? view.state : states[name]).doc.toString());
+  };
   const extensions = [
-    basicSetup, cpp(),
+    basicSetup, cpp(), lintGutter(),
+    Prec.highest(keymap.of([{ key: "Mod-s", preventDefault: true, run: () => { edited(shown); return true; } }])),
     EditorView.updateListener.of(update => {
       if (!update.docChanged) return;
       states[shown] = update.state;
       keepShown();
+      pending = shown;
+      clearTimeout(pause);
+      pause = setTimeout(() => edited(pending), kPauseMilliseconds);
     }),
   ];
   for (const name of names) states[name] = EditorState.create({ doc: texts[name], extensions });
   const view = new EditorView({ state: states[shown], parent: code });
 
   const showTab = name => {
+    if (pending) edited(pending);  // a tab left while typing is built at once
     states[shown] = view.state;
     shown = name;
     view.setState(states[name]);
@@ -221,8 +251,17 @@ async function openCodePane(container, base = "") {
     names,
     // The text a tab holds now.
     text: name => (name === shown ? view.state : states[name]).doc.toString(),
+    shipped: name => shipped[name],
     showTab,
     view,
+    // A build's messages for a tab ([] when it built).
+    setErrors: (name, errors) => {
+      if (name === shown) {
+        view.dispatch(setDiagnostics(view.state, diagnosticsOf(view.state.doc, errors)));
+      } else {
+        states[name] = states[name].update(setDiagnostics(states[name], diagnosticsOf(states[name].doc, errors))).state;
+      }
+    },
   };
 }
 
