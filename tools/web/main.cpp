@@ -269,8 +269,8 @@ extern "C" EMSCRIPTEN_KEEPALIVE int kylaPushShader(const char* name, int rebuild
   const std::string converted = glslEsSource(text);
   std::free(text);
   std::error_code error;
-  std::filesystem::create_directories(kShaderFolder, error);
-  std::ofstream(std::string(kShaderFolder) + name, std::ios::binary) << converted;
+  std::filesystem::create_directories(shaderFolder(), error);
+  std::ofstream(std::string(shaderFolder()) + name, std::ios::binary) << converted;
   if (rebuild) {
     pushed[slot] = true;
     webFolderChanged(name);
