@@ -27,7 +27,14 @@ using BeatFinder = BeatGrid (*)(const std::vector<float>& samples, int rate);
 // publishes the rows. When it cannot be decoded, says why in one line on standard error, naming
 // the program, and publishes nothing: the textures stay silent. A second call replaces the first's
 // worker; the last one is stopped and joined at exit. With findBeats the analysis has a beat grid.
+// Where the build cannot analyse (the web page, Windows), it reads the analysis that the Linux
+// build wrote beside the soundtrack (music_file.h) in the same way, and the grid is the file's.
 void startMusicAnalysis(const char* fileName, const char* program, BeatFinder findBeats = nullptr);
+
+// The web page's: waits, giving the browser its thread, until the analysis that startMusicAnalysis
+// fetches is published or refused, so that the page's test frame shows its music as
+// kyla-capture's does.
+void waitForMusicAnalysis();
 
 // What the worker of startMusicAnalysis does, on the caller's thread: publishes the file's
 // analysis and returns true, or says why in one line and returns false. Offline programs call it
