@@ -4,7 +4,7 @@
 #include <string>
 #include <thread>
 
-#include "music_analysis.h"
+#include "music_start.h"
 #include "music_file.h"
 
 void startMusicAnalysis(const char* fileName, const char* program, BeatFinder) {

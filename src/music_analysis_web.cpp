@@ -7,7 +7,7 @@
 #include <cstdlib>
 #include <string>
 
-#include "music_analysis.h"
+#include "music_start.h"
 #include "music_file.h"
 
 namespace {

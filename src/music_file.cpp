@@ -1,7 +1,6 @@
 #include "music_file.h"
 
 #include <algorithm>
-#include <bit>
 #include <cerrno>
 #include <cstdio>
 #include <cstring>
@@ -19,7 +18,11 @@ struct Writer {
   void u64(std::uint64_t v) {
     for (int i = 0; i < 8; ++i) out.push_back(static_cast<std::uint8_t>(v >> (8 * i)));
   }
-  void f64(double v) { u64(std::bit_cast<std::uint64_t>(v)); }
+  void f64(double v) {
+    std::uint64_t bits = 0;
+    std::memcpy(&bits, &v, sizeof bits);
+    u64(bits);
+  }
 };
 
 struct Reader {
@@ -32,7 +35,12 @@ struct Reader {
   }
   std::uint32_t u32() { return static_cast<std::uint32_t>(take(4)); }
   std::uint64_t u64() { return take(8); }
-  double f64() { return std::bit_cast<double>(take(8)); }
+  double f64() {
+    const std::uint64_t bits = take(8);
+    double v = 0;
+    std::memcpy(&v, &bits, sizeof v);
+    return v;
+  }
 };
 
 }  // namespace

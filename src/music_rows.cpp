@@ -10,7 +10,7 @@ std::mutex publishedMutex;
 std::shared_ptr<const MusicAnalysis> published;
 
 void copyRow(const std::vector<std::uint8_t>& from, std::int64_t row, std::array<std::uint8_t, kMusicBins>& to) {
-  std::copy_n(from.begin() + row * kMusicBins, kMusicBins, to.begin());
+  std::copy_n(from.begin() + static_cast<std::ptrdiff_t>(row * kMusicBins), kMusicBins, to.begin());
 }
 
 }  // namespace

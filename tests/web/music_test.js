@@ -65,7 +65,9 @@ runTest(async () => {
     const music = path.join(folder, kMusicFile);
     const cases = [
       { what: "no music file", change: () => fs.rmSync(music), reason: /cannot fetch 'brimvale-tarnel.music' \(404\)/ },
-      { what: "a music file cut short", change: () => fs.truncateSync(music, 100000), reason: /bytes, not the \d+ rows/ },
+      { what: "a music file cut short",
+        change: () => fs.writeFileSync(music, fs.readFileSync(path.join(site, kMusicFile)).subarray(0, 100000)),
+        reason: /100000 bytes, not the \d+ rows/ },
     ];
     for (const { what, change, reason } of cases) {
       change();

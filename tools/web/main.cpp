@@ -28,7 +28,7 @@
 #include "frame_driver.h"
 #include "frame_schedule.h"
 #include "glsl_es.h"
-#include "music_analysis.h"
+#include "music_start.h"
 #include "options.h"
 #include "page_parameters.h"
 #include "platform/web.h"
