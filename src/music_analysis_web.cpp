@@ -1,7 +1,7 @@
 // The music analysis in the web page, which has no FFT library: the rows and the beat grid that the
 // build wrote beside the soundtrack (music_file.h), fetched with the soundtrack itself, whose bytes
 // say whether the rows are its own. Without that file, or with one of another soundtrack, the
-// textures stay silent and one line says why, on the page as on the console.
+// textures stay silent and one line says why, on the console and in the page's notice.
 #include <emscripten.h>
 
 #include <cstdlib>
@@ -16,9 +16,11 @@ bool settled = false;
 std::string musicName;
 std::string programName;
 
-// Fetches both files and hands them to kylaMusicFetched, or the reason to kylaMusicRefused.
+// Fetches both files and hands them to kylaMusicFetched, or the reason to kylaMusicRefused. How
+// long the fetch and the reading took is kept in Module.musicLoad (ms), for the tests to print.
 EM_JS(void, fetchMusic, (const char* music, const char* sound), {
   const names = [UTF8ToString(music), UTF8ToString(sound)];
+  const start = performance.now();
   const copy = bytes => {
     const at = _malloc(Math.max(bytes.length, 1));
     HEAPU8.set(bytes, at);
@@ -28,11 +30,13 @@ EM_JS(void, fetchMusic, (const char* music, const char* sound), {
     if (!response.ok) throw new Error("the page cannot fetch '" + name + "' (" + response.status + ")");
     return response.arrayBuffer();
   }))).then(([music, sound]) => {
+    const fetched = performance.now();
     const musicAt = copy(new Uint8Array(music));
     const soundAt = copy(new Uint8Array(sound));
     _kylaMusicFetched(musicAt, music.byteLength, soundAt, sound.byteLength);
     _free(musicAt);
     _free(soundAt);
+    Module.musicLoad = { fetchMs: fetched - start, readMs: performance.now() - fetched, bytes: music.byteLength };
   }, error => {
     const text = String(error && error.message || error);
     const size = lengthBytesUTF8(text) + 1;
@@ -43,8 +47,10 @@ EM_JS(void, fetchMusic, (const char* music, const char* sound), {
   });
 });
 
+// The page's one-line notice, unless it says something else already (no sound output, a lost
+// context), which matters more than the shaders' music.
 EM_JS(void, showOnPage, (const char* line), {
-  if (Module.notice) Module.notice(UTF8ToString(line));
+  if (Module.notice && !window.kylaNotice) Module.notice(UTF8ToString(line));
 });
 
 void refuse(const std::string& reason) {

@@ -37,6 +37,10 @@ async function pageFrame(folder, at) {
     await page.waitForFunction("window.kylaFrameReady || window.kylaFrameFailed", { timeout: 300000, polling: 200 });
     assert.strictEqual(await page.evaluate("window.kylaFrameFailed"), undefined, "the page could not draw the frame");
     assert.deepStrictEqual(page.dialogs, [], "a shader did not build in WebGL 2");
+    const load = await page.evaluate("window.kyla.musicLoad");
+    if (load)
+      console.log(`the music file, ${load.bytes} bytes: fetched with the soundtrack in ${load.fetchMs.toFixed(0)} ms, ` +
+                  `read in ${load.readMs.toFixed(0)} ms`);
     return { frame: await readCanvas(page), lines };
   });
 }
