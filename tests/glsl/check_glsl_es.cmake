@@ -1,7 +1,7 @@
 # Run with -P: checks SOURCE, a shader converted for WebGL 2, with the reference compiler VALIDATOR
 # as GLSL ES 3.00, in the form in which WebGL 2 receives it: the uniforms' location qualifiers and
 # the samplers' bindings, which GLSL ES 3.00 lacks, taken out as the web build's GL layer takes them
-# out. With CONVERT (glsl-es-convert) and ORIGINAL, SOURCE is first written from ORIGINAL as the
+# out. With CONVERT (kyla-glsl-es) and ORIGINAL, SOURCE is first written from ORIGINAL as the
 # page converts a text at run time.
 if(CONVERT)
   execute_process(COMMAND ${CONVERT} ${ORIGINAL} ${SOURCE} RESULT_VARIABLE status)
