@@ -1,29 +1,34 @@
 #!/usr/bin/env bash
-# Writes the media test's broken files with ffmpeg into OUT_DIR (a WAV whose data chunk claims
-# twice what the file holds, a FLAC and an Ogg Vorbis cut in the middle of a frame, the first frame
-# of an MP3 followed by noise, a file of zero bytes) and runs TEST_EXE there under wine, in a wine
-# session of its own with a null ALSA device (DirectShow renders a file only with a sound device).
+# Broken sound files under wine, on the X server in $DISPLAY (run it through
+# tests/system/with-xvfb.sh). Writes the media test's broken files with ffmpeg into OUT_DIR/files
+# (a WAV whose data chunk claims twice what the file holds, a FLAC and an Ogg Vorbis cut in the
+# middle of a frame, the first frame of an MP3 followed by noise, a file of zero bytes) and:
+# 1. runs TEST_EXE there, which plays each through DirectShow and decodes it for the waveform;
+# 2. starts kyla-edit.exe with the cut Vorbis file as its soundtrack, which DirectShow plays and the
+#    waveform's decoder (WAV files only) cannot read: its window opens, it says in one line that
+#    the strip has no waveform, and it keeps running until Escape ends it with status 0.
 #
-# usage: broken-files.sh WINE_RUN TEST_EXE OUT_DIR
-set -euo pipefail
-[ $# -eq 3 ] || { echo "usage: broken-files.sh WINE_RUN TEST_EXE OUT_DIR" >&2; exit 2; }
-wine_run=$(readlink -f "$1") test_exe=$(readlink -f "$2") out_dir=$(readlink -f "$3")
-stop_wine() { WINEPREFIX=$KYLA_WINEPREFIX wineserver -k 2>/dev/null || true; }
-export KYLA_WINEPREFIX=$out_dir/wine-prefix
-stop_wine
-trap stop_wine EXIT
-mkdir -p "$out_dir/home" "$out_dir/files"
-printf 'pcm.!default { type null }\n' > "$out_dir/home/.asoundrc"
-export HOME=$out_dir/home
-cd "$out_dir/files"
-rm -f ./*
+# usage: broken-files.sh WINE_RUN TEST_EXE KYLA_EDIT_EXE OUT_DIR
+set -u
+[ $# -eq 4 ] || { echo "usage: broken-files.sh WINE_RUN TEST_EXE KYLA_EDIT_EXE OUT_DIR" >&2; exit 2; }
+wine_run=$(readlink -f "$1") test_exe=$(readlink -f "$2") edit_exe=$(readlink -f "$3") out_dir=$(readlink -f "$4")
 
+here=$(dirname "$(readlink -f "$0")")
+. "$here/wine-session.sh"
+. "$here/../system/end-with-escape.sh"
+scratch=$(mktemp -d)
+start_wine_session "$out_dir" "$scratch/home"
+test_name=broken-files program_name=kyla-edit.exe run_dir=$scratch/edit
+trap end_session EXIT
+
+mkdir -p "$scratch/files" "$scratch/edit"
+cd "$scratch/files" || exit 1
 # tone NAME SECONDS FFMPEG_OPTIONS...: a quiet 440 Hz stereo tone at 44.1 kHz.
 tone() {
   local name=$1 seconds=$2
   shift 2
   ffmpeg -v error -nostdin -y -f lavfi -i "sine=frequency=440:sample_rate=44100:duration=$seconds" \
-    -af volume=0.1 -ac 2 "$@" "$name"
+    -af volume=0.1 -ac 2 "$@" "$name" || fail "ffmpeg could not write $name"
 }
 # keep NAME PERCENT: cuts the file to that share of its size.
 keep() { truncate -s $(( $(stat -c %s "$1") * $2 / 100 )) "$1"; }
@@ -38,4 +43,28 @@ python3 -c 'import random, sys; random.seed(29); sys.stdout.buffer.write(random.
 mv noise.part noise.mp3
 : > zero-bytes.wav
 
-"$wine_run" "$test_exe"
+"$wine_run" "$test_exe" || fail "the player or the decoder failed a broken file (above)"
+
+cd "$scratch/edit" || exit 1
+cp "$scratch/files/cut.ogg" brimvale-tarnel.wav
+"$wine_run" "$edit_exe" --window 960x540 > stdout 2> stderr &
+run_pid=$!
+window=""
+deadline=$((SECONDS + 120))
+while [ -z "$window" ] && [ $SECONDS -lt $deadline ]; do
+  kill -0 "$run_pid" 2>/dev/null || fail "kyla-edit.exe ended before its window opened"
+  window=$(xdotool search --onlyvisible --name '^kyla-edit$' 2>/dev/null | head -n 1)
+  sleep 0.5
+done
+[ -n "$window" ] || fail "no window named kyla-edit within 120 s"
+deadline=$((SECONDS + 60))
+until grep -q "no waveform for 'brimvale-tarnel.wav'" stderr || [ $SECONDS -ge $deadline ]; do sleep 0.5; done
+[ "$(grep -c "no waveform" stderr)" -eq 1 ] || fail "not one line saying that there is no waveform"
+sleep 3
+kill -0 "$run_pid" 2>/dev/null || fail "kyla-edit.exe ended without its waveform"
+end_with_escape "$run_pid" 90 mousemove --window "$window" 480 270 click 1
+[ $escape_status -eq 124 ] && fail "kyla-edit.exe still runs 90 s after Escape"
+run_pid=""
+[ $escape_status -eq 0 ] || fail "kyla-edit.exe ended with status $escape_status after Escape (expected 0)"
+echo "kyla-edit.exe: $(grep "no waveform" stderr)"
+echo "broken-files: passed"
