@@ -47,16 +47,7 @@ mv noise.part noise.mp3
 
 cd "$scratch/edit" || exit 1
 cp "$scratch/files/cut.ogg" brimvale-tarnel.wav
-"$wine_run" "$edit_exe" --window 960x540 > stdout 2> stderr &
-run_pid=$!
-window=""
-deadline=$((SECONDS + 120))
-while [ -z "$window" ] && [ $SECONDS -lt $deadline ]; do
-  kill -0 "$run_pid" 2>/dev/null || fail "kyla-edit.exe ended before its window opened"
-  window=$(xdotool search --onlyvisible --name '^kyla-edit$' 2>/dev/null | head -n 1)
-  sleep 0.5
-done
-[ -n "$window" ] || fail "no window named kyla-edit within 120 s"
+start_edit_window "$wine_run" "$edit_exe"
 deadline=$((SECONDS + 60))
 until grep -q "no waveform for 'brimvale-tarnel.wav'" stderr || [ $SECONDS -ge $deadline ]; do sleep 0.5; done
 [ "$(grep -c "no waveform" stderr)" -eq 1 ] || fail "not one line saying that there is no waveform"
