@@ -2,6 +2,7 @@
 
 #include <algorithm>
 #include <cerrno>
+#include <cmath>
 #include <cstdio>
 #include <cstring>
 
@@ -106,7 +107,9 @@ std::shared_ptr<MusicAnalysis> readMusicFile(const std::uint8_t* data, std::size
   analysis->beats.firstBar = static_cast<int>(r.u32());
   analysis->beats.beatsPerMinute = r.f64();
   analysis->beats.firstBeat = r.f64();
-  if (analysis->beats.steady && !(analysis->beats.beatsPerMinute > 0 && analysis->beats.beatsPerBar > 0)) {
+  const BeatGrid& beats = analysis->beats;
+  if (beats.steady && !(std::isfinite(beats.beatsPerMinute) && beats.beatsPerMinute > 0 &&
+                        std::isfinite(beats.firstBeat) && beats.beatsPerBar > 0)) {
     reason = "its beat grid has no tempo";
     return nullptr;
   }

@@ -87,6 +87,9 @@ TEST(MusicFile, RefusesAFileThatDoesNotMatch) {
       {"another soundtrack", good, soundtrackIdentity(otherSound, sizeof otherSound), "another soundtrack"},
       {"a longer soundtrack", good, soundtrackIdentity(kSound, sizeof kSound - 1), "another soundtrack"},
       {"a steady beat without tempo", changed([](auto& b) { putU64(b, 56, 0); }), kSoundId, "no tempo"},
+      {"a steady beat without bars", changed([](auto& b) { b[20] = 0; }), kSoundId, "no tempo"},
+      {"a first beat that is not a number", changed([](auto& b) { putU64(b, 64, 0x7ff8000000000000); }), kSoundId,
+       "no tempo"},
   };
   for (const auto& c : cases) {
     SCOPED_TRACE(c.what);
