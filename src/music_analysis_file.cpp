@@ -1,11 +1,12 @@
 // The music analysis where the build has no FFT library (Windows): the rows and the beat grid that
 // a Linux build wrote beside the soundtrack (music_file.h), read on a worker thread. Without that
 // file, or with one of another soundtrack, the textures stay silent and one line says why.
+#include <memory>
 #include <string>
 #include <thread>
 
-#include "music_start.h"
 #include "music_file.h"
+#include "music_start.h"
 
 void startMusicAnalysis(const char* fileName, const char* program, BeatFinder) {
   static std::jthread worker;

@@ -4,11 +4,12 @@
 // textures stay silent and one line says why, on the console and in the page's notice.
 #include <emscripten.h>
 
-#include <cstdlib>
+#include <cstdint>
+#include <memory>
 #include <string>
 
-#include "music_start.h"
 #include "music_file.h"
+#include "music_start.h"
 
 namespace {
 
