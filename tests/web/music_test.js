@@ -3,7 +3,8 @@
 // that `kyla-capture --shaders examples/spectrum --still SECONDS --size WxH` writes, so the page's
 // sound textures hold the desktop's bytes at that time. Without the music file, and with one that
 // is cut short, the page says why in one line, draws the frame all the same, and the frame is
-// another (the textures silent). Prints how many pixels differ and by how much.
+// another (the textures silent); the demo says it in the page's notice line and plays on. Prints
+// how many pixels differ and by how much.
 //
 // usage: node music_test.js SITE HOST_BUILD   (HOST_BUILD holds kyla-capture and the soundtrack)
 "use strict";
@@ -13,6 +14,7 @@ const fs = require("fs");
 const os = require("os");
 const path = require("path");
 const { withPage, readPng, readCanvas, compareImages, runTest } = require("./browser.js");
+const { clickToStart } = require("../../tools/web/headless.js");
 
 const [site, hostBuild] = process.argv.slice(2);
 const example = path.join(__dirname, "..", "..", "examples", "spectrum");
@@ -83,6 +85,15 @@ runTest(async () => {
       console.log(`${what}: ${said[0]}; ${differing} of ${pixels} pixels differ from the frame with music`);
       assert.ok(differing > pixels / 100, `${what}: the frame is the one with music`);
     }
+    // The demo, at its smallest scale, says it in the page's notice line and plays on.
+    await withPage(folder, async (page, address) => {
+      await page.goto(address + "index.html?scale=1/8&test");
+      await clickToStart(page);
+      await page.waitForFunction("/^No music for the shaders: it holds 100000 bytes/.test(window.kylaNotice)",
+                                 { timeout: 60000, polling: 100 });
+      await page.waitForFunction("window.kyla.positionsRead.length > 10", { timeout: 60000, polling: 100 });
+      console.log(`the demo's notice: ${await page.evaluate("window.kylaNotice")}`);
+    });
   } finally {
     fs.rmSync(scratch, { recursive: true, force: true });
   }
