@@ -31,6 +31,11 @@ endfunction()
 # The page's canvas with WebGL 2, and the soundtrack through Web Audio.
 add_library(kyla_platform STATIC src/platform/platform_web.cpp)
 add_library(kyla_media STATIC src/platform/media_web.cpp)
+# The shaders' music from the file that the Linux build writes beside the soundtrack, fetched.
+include(cmake/MusicFile.cmake)
+set(KYLA_MUSIC_FROM_FILE ON)
+add_library(kyla_music STATIC src/music_analysis_web.cpp)
+target_link_libraries(kyla_music PUBLIC kyla_core)
 
 # The page runs a program of its own, and is tested in a browser.
 set(KYLA_DESKTOP OFF)

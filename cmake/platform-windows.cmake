@@ -33,9 +33,11 @@ target_link_libraries(kyla_media PUBLIC ole32 strmiids)
 # (DirectShow decodes to samples only through a graph of its own).
 add_library(kyla_sound_decode STATIC src/platform/sound_decode_wav.cpp)
 target_link_libraries(kyla_sound_decode PRIVATE kyla_wav)
-# No FFT library or aubio for mingw in Debian: the shaders' sound textures stay silent, and the
-# strip has no beat grid.
-add_library(kyla_music STATIC src/music_analysis_none.cpp)
+# No FFT library or aubio for mingw in Debian: the shaders' sound textures and the strip's beat grid
+# come from the music file that the Linux build's kyla-music-file writes beside the soundtrack.
+include(cmake/MusicFile.cmake)
+set(KYLA_MUSIC_FROM_FILE ON)
+add_library(kyla_music STATIC src/music_analysis_file.cpp)
 target_link_libraries(kyla_music PUBLIC kyla_core)
 add_library(kyla_beats STATIC src/beat_grid_none.cpp)
 target_link_libraries(kyla_beats PUBLIC kyla_core)

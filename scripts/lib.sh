@@ -37,3 +37,12 @@ build_preset() {
 configure_and_build() {
   configure_preset "$@" && build_preset "$1"
 }
+
+# build_host_music_tool: the Linux build's kyla-music-file (build/), which writes the soundtrack's
+# music analysis for the builds that cannot analyse it (the web page, Windows). The Linux build is
+# configured (as the demo preset) only when it is not already.
+build_host_music_tool() {
+  install_deps demo || return
+  [ -f build/CMakeCache.txt ] || configure_preset demo || return
+  cmake --build build -j "$jobs" --target kyla-music-file
+}

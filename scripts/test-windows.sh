@@ -10,6 +10,8 @@ set -euo pipefail
 source "$(dirname "$0")/lib.sh"
 
 install_deps windows
+# The shaders' music comes from the file that the Linux build's kyla-music-file writes.
+build_host_music_tool
 configure_and_build windows -DKYLA_RELEASE_SOUNDTRACK="${KYLA_RELEASE_SOUNDTRACK:-}"
 
 status=0

@@ -6,8 +6,11 @@
 // the author sees: "#version 430" becomes "#version 300 es", the precision statements and a
 // "#line 2"; the global `float time = ...;`, which GLSL ES cannot initialise from a uniform, is
 // declared without a value and set first thing in `void main() {`, on the same lines. The
-// uniforms' explicit locations stay: the web build's GL layer (emscripten's, with
-// GL_EXPLICIT_UNIFORM_LOCATION) takes them out and keeps their numbers.
+// uniforms' explicit locations and the samplers' bindings stay: the web build's GL layer
+// (emscripten's, with GL_EXPLICIT_UNIFORM_LOCATION and GL_EXPLICIT_UNIFORM_BINDING) takes them out
+// and keeps their numbers. WebGL 2 has no 1D textures, and the page's sound textures are 2D, one
+// texel high: a `sampler1D` becomes a `sampler2D`, and the lookups through it (texture,
+// textureLod, texelFetch, textureSize) read that row, with text inserted within their lines.
 // A text that lacks one of these is left as it is there, so that the driver says what is wrong
 // with it at its own line; `missing`, when given, names one of them that it lacks ("" when it
 // has them all), for the build, which refuses such a file. Pure text work, no GL.

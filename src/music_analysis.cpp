@@ -4,11 +4,11 @@
 
 #include <algorithm>
 #include <cmath>
-#include <cstdio>
 #include <mutex>
 #include <numbers>
 #include <thread>
 
+#include "music_file.h"
 #include "platform/sound_decode.h"
 
 namespace {
@@ -134,9 +134,7 @@ bool publishMusicOf(const char* fileName, const char* program, BeatFinder findBe
     publishMusicAnalysis(std::move(analysis));
     return true;
   }
-  if (!stop.stop_requested())
-    std::fprintf(stderr, "%s: no music for the shaders from '%s': %s; their sound textures stay silent\n", program,
-                 fileName, reason.c_str());
+  if (!stop.stop_requested()) sayNoMusic(program, fileName, reason);
   return false;
 }
 

@@ -2,9 +2,9 @@
 // decoded soundtrack (mono samples at a rate) to the rows of music_rows.h, with the spectrum from
 // FFTW, and the beat grid from a finder the program hands in (beat_grid.h), or none.
 //
-// startMusicAnalysis runs it on a worker thread from the soundtrack's file and publishes the result
-// (publishMusicAnalysis); until then, and for good when the file cannot be decoded, the frames
-// show silence. Nothing here waits for the worker.
+// startMusicAnalysis (music_start.h) runs it on a worker thread from the soundtrack's file and
+// publishes the result (publishMusicAnalysis); until then, and for good when the file cannot be
+// decoded, the frames show silence. Nothing here waits for the worker.
 //
 // Depends on FFTW (single precision), the sound decoder (platform/sound_decode.h) and the
 // standard library's threads.
@@ -16,18 +16,10 @@
 #include <vector>
 
 #include "music_rows.h"
+#include "music_start.h"
 
 // The rows of the samples (mono, in [-1, 1], at rate Hz); no beat grid.
 MusicAnalysis analyseMusic(const std::vector<float>& samples, int rate);
-
-// Finds the beat grid of mono samples at a rate, such as findBeatGrid (beat_grid.h).
-using BeatFinder = BeatGrid (*)(const std::vector<float>& samples, int rate);
-
-// Decodes the sound file (a UTF-8 name) on a worker thread, mixed down to mono, analyses it and
-// publishes the rows. When it cannot be decoded, says why in one line on standard error, naming
-// the program, and publishes nothing: the textures stay silent. A second call replaces the first's
-// worker; the last one is stopped and joined at exit. With findBeats the analysis has a beat grid.
-void startMusicAnalysis(const char* fileName, const char* program, BeatFinder findBeats = nullptr);
 
 // What the worker of startMusicAnalysis does, on the caller's thread: publishes the file's
 // analysis and returns true, or says why in one line and returns false. Offline programs call it

@@ -10,7 +10,7 @@ std::mutex publishedMutex;
 std::shared_ptr<const MusicAnalysis> published;
 
 void copyRow(const std::vector<std::uint8_t>& from, std::int64_t row, std::array<std::uint8_t, kMusicBins>& to) {
-  std::copy_n(from.begin() + row * kMusicBins, kMusicBins, to.begin());
+  std::copy_n(from.begin() + static_cast<std::ptrdiff_t>(row * kMusicBins), kMusicBins, to.begin());
 }
 
 }  // namespace
@@ -43,17 +43,17 @@ MusicRow silentMusicRow() {
   return row;
 }
 
-std::uint64_t hashMusicRow(const MusicRow& row) {
-  std::uint64_t hash = 14695981039346656037ull;
-  const auto add = [&](const void* data, std::size_t size) {
-    const auto* bytes = static_cast<const unsigned char*>(data);
-    for (std::size_t i = 0; i < size; ++i) hash = (hash ^ bytes[i]) * 1099511628211ull;
-  };
-  add(row.spectrum.data(), row.spectrum.size());
-  add(row.smoothed.data(), row.smoothed.size());
-  add(row.wave.data(), row.wave.size());
-  add(row.integrated.data(), row.integrated.size() * sizeof(float));
+std::uint64_t hashBytes(const void* data, std::size_t size, std::uint64_t hash) {
+  const auto* bytes = static_cast<const unsigned char*>(data);
+  for (std::size_t i = 0; i < size; ++i) hash = (hash ^ bytes[i]) * 1099511628211ull;
   return hash;
+}
+
+std::uint64_t hashMusicRow(const MusicRow& row) {
+  std::uint64_t hash = hashBytes(row.spectrum.data(), row.spectrum.size());
+  hash = hashBytes(row.smoothed.data(), row.smoothed.size(), hash);
+  hash = hashBytes(row.wave.data(), row.wave.size(), hash);
+  return hashBytes(row.integrated.data(), row.integrated.size() * sizeof(float), hash);
 }
 
 void addMusicCheckpoints(MusicAnalysis& analysis) {

@@ -20,6 +20,7 @@
 #pragma once
 
 #include <array>
+#include <cstddef>
 #include <cstdint>
 #include <memory>
 #include <vector>
@@ -72,6 +73,10 @@ MusicRow musicRowAt(const MusicAnalysis& analysis, std::int32_t ms);
 
 // Silence: every value 0 but the wave's, which is at rest.
 MusicRow silentMusicRow();
+
+// FNV-1a over bytes, carried on from a hash of earlier bytes.
+inline constexpr std::uint64_t kHashStart = 14695981039346656037ull;
+std::uint64_t hashBytes(const void* data, std::size_t size, std::uint64_t hash = kHashStart);
 
 // A hash of the row's values (FNV-1a over their bytes): equal rows, equal hashes.
 std::uint64_t hashMusicRow(const MusicRow& row);

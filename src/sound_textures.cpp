@@ -2,11 +2,20 @@
 
 #include <iterator>
 
+#ifdef __EMSCRIPTEN__
+#include <emscripten/html5.h>
+#endif
+
 namespace {
 
-#ifndef __EMSCRIPTEN__
-
-constexpr GLenum kTargets[4] = {GL_TEXTURE_2D, GL_TEXTURE_1D, GL_TEXTURE_1D, GL_TEXTURE_1D};
+// WebGL 2 has no 1D textures: there the three 1D ones are 2D, one texel high, which a shader
+// reads as the page's GLSL ES conversion rewrites its 1D lookups (glsl_es.h).
+#ifdef __EMSCRIPTEN__
+constexpr GLenum kOneRow = GL_TEXTURE_2D;
+#else
+constexpr GLenum kOneRow = GL_TEXTURE_1D;
+#endif
+constexpr GLenum kTargets[4] = {GL_TEXTURE_2D, kOneRow, kOneRow, kOneRow};
 
 void bindOnUnits(const SoundTextures& sound) {
   for (int i = 0; i < 4; ++i) {
@@ -15,41 +24,61 @@ void bindOnUnits(const SoundTextures& sound) {
   }
 }
 
-// Writes the row into the textures bound on their units (the last one's unit active).
-void fill(const MusicRow& row) {
-  gl::ActiveTexture(GL_TEXTURE0 + kSoundUnit);
-  glTexSubImage2D(GL_TEXTURE_2D, 0, 0, 0, kMusicBins, 1, GL_RED, GL_UNSIGNED_BYTE, row.spectrum.data());
-  glTexSubImage2D(GL_TEXTURE_2D, 0, 0, 1, kMusicBins, 1, GL_RED, GL_UNSIGNED_BYTE, row.wave.data());
-  gl::ActiveTexture(GL_TEXTURE0 + kSpectrumUnit);
-  glTexSubImage1D(GL_TEXTURE_1D, 0, 0, kMusicBins, GL_RED, GL_UNSIGNED_BYTE, row.spectrum.data());
-  gl::ActiveTexture(GL_TEXTURE0 + kSpectrumSmoothedUnit);
-  glTexSubImage1D(GL_TEXTURE_1D, 0, 0, kMusicBins, GL_RED, GL_UNSIGNED_BYTE, row.smoothed.data());
-  gl::ActiveTexture(GL_TEXTURE0 + kSpectrumIntegratedUnit);
-  glTexSubImage1D(GL_TEXTURE_1D, 0, 0, kMusicBins, GL_RED, GL_FLOAT, row.integrated.data());
+// One row of the texture on a unit (bound there): the first row of a 2D one, or the 1D one.
+void fillRow(int unit, GLenum type, const void* data) {
+  gl::ActiveTexture(GL_TEXTURE0 + static_cast<GLenum>(unit));
+  if (kTargets[unit - kSoundUnit] == GL_TEXTURE_2D)
+    glTexSubImage2D(GL_TEXTURE_2D, 0, 0, 0, kMusicBins, 1, GL_RED, type, data);
+#ifndef __EMSCRIPTEN__
+  else
+    glTexSubImage1D(GL_TEXTURE_1D, 0, 0, kMusicBins, GL_RED, type, data);
+#endif
 }
 
+// Writes the row into the textures bound on their units (the last one's unit active).
+void fill(const MusicRow& row) {
+  fillRow(kSoundUnit, GL_UNSIGNED_BYTE, row.spectrum.data());
+  glTexSubImage2D(GL_TEXTURE_2D, 0, 0, 1, kMusicBins, 1, GL_RED, GL_UNSIGNED_BYTE, row.wave.data());
+  fillRow(kSpectrumUnit, GL_UNSIGNED_BYTE, row.spectrum.data());
+  fillRow(kSpectrumSmoothedUnit, GL_UNSIGNED_BYTE, row.smoothed.data());
+  fillRow(kSpectrumIntegratedUnit, GL_FLOAT, row.integrated.data());
+}
+
+// Float textures filter linearly in WebGL 2 only with an extension; without it the integrated
+// texture is read at the nearest texel rather than not at all.
+GLint floatFilter() {
+#ifdef __EMSCRIPTEN__
+  return emscripten_webgl_enable_extension(emscripten_webgl_get_current_context(), "OES_texture_float_linear")
+             ? GL_LINEAR
+             : GL_NEAREST;
+#else
+  return GL_LINEAR;
 #endif
+}
 
 }  // namespace
-
-#ifndef __EMSCRIPTEN__
 
 void createSoundTextures(SoundTextures& sound) {
   GLint active = 0;
   glGetIntegerv(GL_ACTIVE_TEXTURE, &active);
   glGenTextures(4, sound.textures);
   const GLint formats[4] = {GL_R8, GL_R8, GL_R8, GL_R32F};
+  const GLenum types[4] = {GL_UNSIGNED_BYTE, GL_UNSIGNED_BYTE, GL_UNSIGNED_BYTE, GL_FLOAT};
+  const GLint heights[4] = {2, 1, 1, 1};
   for (int i = 0; i < 4; ++i) {
     gl::ActiveTexture(GL_TEXTURE0 + static_cast<GLenum>(kSoundUnit + i));
     glBindTexture(kTargets[i], sound.textures[i]);
-    glTexParameteri(kTargets[i], GL_TEXTURE_MIN_FILTER, GL_LINEAR);
-    glTexParameteri(kTargets[i], GL_TEXTURE_MAG_FILTER, GL_LINEAR);
+    const GLint filter = types[i] == GL_FLOAT ? floatFilter() : GL_LINEAR;
+    glTexParameteri(kTargets[i], GL_TEXTURE_MIN_FILTER, filter);
+    glTexParameteri(kTargets[i], GL_TEXTURE_MAG_FILTER, filter);
     glTexParameteri(kTargets[i], GL_TEXTURE_WRAP_S, GL_CLAMP_TO_EDGE);
     glTexParameteri(kTargets[i], GL_TEXTURE_WRAP_T, GL_CLAMP_TO_EDGE);
     if (kTargets[i] == GL_TEXTURE_2D)
-      glTexImage2D(GL_TEXTURE_2D, 0, formats[i], kMusicBins, 2, 0, GL_RED, GL_UNSIGNED_BYTE, nullptr);
+      glTexImage2D(GL_TEXTURE_2D, 0, formats[i], kMusicBins, heights[i], 0, GL_RED, types[i], nullptr);
+#ifndef __EMSCRIPTEN__
     else
-      glTexImage1D(GL_TEXTURE_1D, 0, formats[i], kMusicBins, 0, GL_RED, GL_UNSIGNED_BYTE, nullptr);
+      glTexImage1D(GL_TEXTURE_1D, 0, formats[i], kMusicBins, 0, GL_RED, types[i], nullptr);
+#endif
   }
   fill(silentMusicRow());
   sound.shown = nullptr;
@@ -80,10 +109,3 @@ void deleteSoundTextures(SoundTextures& sound) {
   sound = SoundTextures{};
 }
 
-#else
-
-void createSoundTextures(SoundTextures&) {}
-void updateSoundTextures(SoundTextures&, std::int32_t, int) {}
-void deleteSoundTextures(SoundTextures&) {}
-
-#endif

@@ -14,7 +14,8 @@
 // declares fewer of them.
 // The pipeline fills them with the row of the frame's time once per frame, inside the frame
 // (drawFrame), from the analysis published then: silence until there is one. The textures filter
-// linearly and clamp at the edges. The web build has no 1D textures and draws no sound textures.
+// linearly and clamp at the edges. WebGL 2 has no 1D textures: in the web build units 4 to 6 hold
+// 2D textures one texel high, which the page's GLSL ES conversion has a 1D sampler read.
 #pragma once
 
 #include <cstdint>

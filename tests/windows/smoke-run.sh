@@ -2,20 +2,22 @@
 # Smoke run of kyla.exe under wine, on the X server in $DISPLAY (run it through
 # tests/system/with-xvfb.sh, which gives it a private 1920x1080 one).
 #
-# usage: smoke-run.sh WINE_RUN KYLA_EXE MAKE_TEST_WAV_EXE FRAME_CHECK OUT_DIR
+# usage: smoke-run.sh WINE_RUN KYLA_EXE MAKE_TEST_WAV_EXE FRAME_CHECK OUT_DIR [MUSIC_FILE_TOOL]
 #
 # 1. With a generated soundtrack and ALSA pointed at a null device: the success line on standard
 #    output, a first presented frame whose every pixel sits at the post pass's dark floor (the
 #    tone curve and gamma applied to black, about 4/255), then Escape (sent with xdotool) ends the
-#    run with exit status 0.
+#    run with exit status 0. With MUSIC_FILE_TOOL (the Linux build's kyla-music-file), the
+#    soundtrack's music file is written beside it first, and kyla.exe reads it without a word.
 # 2. Without a soundtrack: the failure line, the reason on standard error and in a message box
 #    (kyla.exe is a GUI program: nobody reads its standard error), and exit status 1 once the box
 #    is dismissed (with Return, sent with xdotool).
 # The screenshot is left in OUT_DIR/first-frame.png, and the run's wine prefix in OUT_DIR.
 set -u
-[ $# -eq 5 ] || { echo "usage: smoke-run.sh WINE_RUN KYLA_EXE MAKE_TEST_WAV_EXE FRAME_CHECK OUT_DIR" >&2; exit 2; }
+[ $# -eq 5 ] || [ $# -eq 6 ] ||
+  { echo "usage: smoke-run.sh WINE_RUN KYLA_EXE MAKE_TEST_WAV_EXE FRAME_CHECK OUT_DIR [MUSIC_FILE_TOOL]" >&2; exit 2; }
 wine_run=$(readlink -f "$1") kyla_exe=$(readlink -f "$2") make_test_wav=$(readlink -f "$3")
-frame_check=$(readlink -f "$4") out_dir=$(readlink -f "$5")
+frame_check=$(readlink -f "$4") out_dir=$(readlink -f "$5") music_file_tool=${6:-}
 
 here=$(dirname "$(readlink -f "$0")")
 . "$here/wine-session.sh"
@@ -31,6 +33,9 @@ cd "$scratch/run" || exit 1
 
 # Two minutes of 8 kHz mono tone: far longer than the run, so only Escape can end it in time.
 "$wine_run" "$make_test_wav" 120 brimvale-tarnel.wav --rate 8000 --channels 1 || fail "make-test-wav failed"
+if [ -n "$music_file_tool" ]; then
+  "$music_file_tool" brimvale-tarnel.wav brimvale-tarnel.music || fail "kyla-music-file failed"
+fi
 
 "$wine_run" "$kyla_exe" > stdout 2> stderr &
 run_pid=$!
@@ -59,6 +64,10 @@ end_with_escape "$run_pid" 90 mousemove 960 540
 run_pid=""
 [ $escape_status -eq 0 ] || fail "kyla.exe ended with status $escape_status after Escape (expected 0)"
 echo "Escape ended the run after $escape_seconds s with status 0"
+if [ -n "$music_file_tool" ]; then
+  grep -q "no music" stderr && fail "kyla.exe did not read the music file: $(tr -d '\r' < stderr | grep "no music")"
+  echo "kyla.exe read the music file ($(stat -c %s brimvale-tarnel.music) bytes) without a word"
+fi
 
 # No soundtrack: the failure line, the reason, a message box, and status 1 once it is dismissed.
 rm -f brimvale-tarnel.wav stdout stderr

@@ -28,6 +28,7 @@
 #include "frame_driver.h"
 #include "frame_schedule.h"
 #include "glsl_es.h"
+#include "music_start.h"
 #include "options.h"
 #include "page_parameters.h"
 #include "platform/web.h"
@@ -90,6 +91,8 @@ void stillSources(std::string (&texts)[kShaderSourceCount], const char* (&source
   std::string texts[kShaderSourceCount];
   const char* sources[kShaderSourceCount];
   stillSources(texts, sources);
+  startMusicAnalysis(kSoundtrackFile, "kyla");
+  waitForMusicAnalysis();
   setUpPipeline(pipeline, sources, size);
   const std::vector<std::int64_t> frames = stillFrames(us, kDefaultFps, warmup);
   std::size_t drawn = 0;
@@ -145,6 +148,7 @@ void remakeAfterContextLoss(Pipeline& pipeline, FullSizeStill* still) {
   const FrameSize startSize = frameSizeAtStep(control.step);
   useFrameSize(startSize);
   if (!startDemo(pipeline, player, kSoundtrackFile, [](StartStep) {}, startSize)) platformExit(1);
+  startMusicAnalysis(kSoundtrackFile, "kyla");
   if (choice.automatic) {
     // The browser's clock has sub-millisecond ticks; reading a pixel waits for the frame.
     const auto drawTimedFrame = [&] {
@@ -239,6 +243,7 @@ void reportRebuilds(const ShaderWatch& watch) {
   const FrameSize startSize = startingFrameSize(choice);
   useFrameSize(startSize);
   if (!startDemo(pipeline, player, kSoundtrackFile, [](StartStep) {}, startSize)) platformExit(1);
+  startMusicAnalysis(kSoundtrackFile, "kyla-edit");
   webFitCanvasToPage();
   startShaderWatch(watch);
   pageWaveform.bins.assign(kWaveformBins, 0.0f);
