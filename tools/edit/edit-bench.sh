@@ -5,8 +5,9 @@
 #   tests/system/with-xvfb.sh tools/edit/edit-bench.sh [--page] [SECONDS]
 # With --page, each step is followed at once by the web page at the same step in headless Chromium
 # (tools/web/web-bench.js --only scale: the demo, and the editor with its picture 960x540), so
-# that both programs meet the same load; that needs the web build (scripts/test-web.sh), and
-# NODE_PATH defaults to its browser tests' packages.
+# that both programs meet the same load, and the ladder by the rate of a bare WebGL page and the
+# page's edit loop (web-bench's browser and edit); that needs the web build (scripts/test-web.sh),
+# and NODE_PATH defaults to its browser tests' packages.
 # Prints a Markdown table and the load average before and after. Set MESA_SHADER_CACHE_DISABLE=true
 # so that no step reuses another's compiled shaders.
 set -u
@@ -65,6 +66,10 @@ for scale in $ladder; do
   echo "| $step | $size | $edit_fps | $demo_fps | $editor_fps | $ratios |"
 done
 echo "load average at the end of the ladder: $(load)"
+if $page; then
+  node "$source/tools/web/web-bench.js" --only browser --seconds "$seconds" | grep -v '^page:'
+  node "$source/tools/web/web-bench.js" --only edit | grep -v '^page:'
+fi
 
 # The full-size still: paused at 30 s (Home, then six 5 s seeks) at 1/8, then F.
 run_edit 1/8
