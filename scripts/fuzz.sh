@@ -5,7 +5,7 @@
 #   scripts/fuzz.sh --coverage [TARGET...]  clang's source-based coverage of each target's own code
 #                                           reached by its corpus (the seeds and what runs added)
 # The targets: wav, capture_options, edit_options, numbers, page_parameters, shader_text,
-# shader_log (all by default). The seeds in tests/fuzz/corpus/TARGET/ are read first; a run keeps
+# shader_log, link (all by default). The seeds in tests/fuzz/corpus/TARGET/ are read first; a run keeps
 # what it adds in build-fuzz/corpus/TARGET/ for the next one. An input that fails (a crash, a
 # sanitizer's report, a broken check, more than a second, an allocation over 64 MB) is written to
 # build-fuzz/findings/ and the target counts as failed; a timeout is first run again alone, since
@@ -15,7 +15,7 @@
 set -uo pipefail
 source "$(dirname "$0")/lib.sh"
 
-all_targets=(wav capture_options edit_options numbers page_parameters shader_text shader_log)
+all_targets=(wav capture_options edit_options numbers page_parameters shader_text shader_log link)
 coverage=0
 seconds=30
 if [ "${1:-}" = --coverage ]; then
@@ -40,6 +40,7 @@ dictionary() {
     wav) echo tests/fuzz/wav.dict ;;
     capture_options | edit_options | numbers) echo tests/fuzz/options.dict ;;
     page_parameters) echo tests/fuzz/page.dict ;;
+    link) echo tests/fuzz/link.dict ;;
   esac
 }
 own_code() {
@@ -51,6 +52,7 @@ own_code() {
     page_parameters) echo tools/web/page_parameters.cpp ;;
     shader_text) echo src/text_file.cpp ;;
     shader_log) echo src/shader_log.cpp ;;
+    link) echo tools/web/shader_link.cpp ;;
   esac
 }
 

@@ -39,6 +39,8 @@ windows_packages=(
   wine wine64 gstreamer1.0-plugins-base gstreamer1.0-plugins-good
   xvfb xdotool x11-apps x11-utils python3
   libgl1-mesa-dri libglx-mesa0
+  # The broken sound files that wine's DirectShow plays are written with ffmpeg.
+  ffmpeg
 )
 # clang 14 with libFuzzer and the sanitizers' runtimes; llvm-14 has llvm-profdata and llvm-cov.
 fuzz_packages=(

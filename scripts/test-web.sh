@@ -8,6 +8,6 @@ source "$(dirname "$0")/lib.sh"
 
 install_deps test web-test
 configure_preset default
-build_preset default --target kyla-capture make-test-wav place-soundtrack
+build_preset default --target kyla-capture make-test-wav place-soundtrack timeline-marks
 configure_and_build web -DKYLA_BUILD_TESTS=ON
 ctest --preset web

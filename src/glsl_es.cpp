@@ -10,22 +10,25 @@ constexpr char kMain[] = "\nvoid main() {";
 
 }  // namespace
 
-std::string glslEsSource(const std::string& text) {
+std::string glslEsSource(const std::string& text, std::string* missing) {
   std::string converted = text;
-  std::string timeValue;
+  std::string lacking;
+  // The value of time, when there is one to move and a main to move it into.
   const std::size_t time = converted.find(kTimeStart);
-  if (time != std::string::npos) {
-    const std::size_t valueAt = time + sizeof kTimeStart - 1;
-    const std::size_t end = converted.find_first_of(";\n", valueAt);
-    if (end != std::string::npos && converted[end] == ';' && end > valueAt) {
-      timeValue = converted.substr(valueAt, end - valueAt);
-      converted.replace(time, end - time + 1, "\nfloat time;");
-    }
+  const std::size_t valueAt = time == std::string::npos ? time : time + sizeof kTimeStart - 1;
+  const std::size_t end = time == std::string::npos ? time : converted.find_first_of(";\n", valueAt);
+  if (end == std::string::npos || converted[end] != ';' || end == valueAt)
+    lacking = "no line 'float time = ...;'";
+  if (converted.find(kMain) == std::string::npos) lacking = "no line 'void main() {'";
+  if (lacking.empty()) {
+    const std::string value = converted.substr(valueAt, end - valueAt);
+    converted.replace(time, end - time + 1, "\nfloat time;");
+    converted.insert(converted.find(kMain) + sizeof kMain - 1, " time = " + value + ";");
   }
-  if (!timeValue.empty()) {
-    const std::size_t main = converted.find(kMain);
-    if (main != std::string::npos) converted.insert(main + sizeof kMain - 1, " time = " + timeValue + ";");
-  }
-  if (converted.starts_with(kDesktopVersion)) converted.replace(0, sizeof kDesktopVersion - 1, kEsHeader);
+  if (converted.starts_with(kDesktopVersion))
+    converted.replace(0, sizeof kDesktopVersion - 1, kEsHeader);
+  else
+    lacking = "the first line is not '#version 430'";
+  if (missing) *missing = lacking;
   return converted;
 }

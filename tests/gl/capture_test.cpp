@@ -13,12 +13,14 @@
 #include <condition_variable>
 #include <cstdio>
 #include <cstdlib>
+#include <filesystem>
 #include <fstream>
 #include <future>
 #include <mutex>
 #include <sstream>
 #include <string>
 #include <thread>
+#include <utility>
 #include <vector>
 
 #include "frame_schedule.h"
@@ -426,7 +428,8 @@ TEST(CaptureParts, PartsOfAnotherSizeJoinIntoAVideoOfThatSize) {
   EXPECT_EQ(fileBytes(out), "width=256|height=144|nb_read_frames=2\n");
 }
 
-// Bad input is refused before any rendering, with one line naming the problem and status 2.
+// A bad command line is refused before any rendering, with one line naming the problem and
+// status 2; a soundtrack that cannot be used, with status 1.
 TEST(CaptureProgram, BadInputGetsOneLineAndAFailingStatus) {
   const std::string dir = makeTempDir();
   std::ofstream(dir + "/file") << "x";
@@ -477,10 +480,20 @@ TEST(CaptureProgram, BadInputGetsOneLineAndAFailingStatus) {
     EXPECT_NE(run.stderrText.find(c.message), std::string::npos) << c.args << ": " << run.stderrText;
     EXPECT_EQ(run.stderrText.find('\n'), run.stderrText.size() - 1) << c.args << ": " << run.stderrText;
   }
-  const CaptureRun missing = capture(dir, "--still 1 s.png --soundtrack nothing-here.wav");
-  EXPECT_EQ(missing.status, 2);
-  EXPECT_NE(missing.stderrText.find("cannot open soundtrack 'nothing-here.wav': no such file"), std::string::npos)
-      << missing.stderrText;
+  // A WAV file whose format chunk says no channels, and no data chunk.
+  std::ofstream(dir + "/noise.wav") << std::string("RIFF\x24\0\0\0WAVEfmt \x10\0\0\0", 20) + std::string(16, '\0');
+  std::ofstream(dir + "/noise.mp3") << std::string(4000, '\x5a');
+  for (const auto& [soundtrack, message] : {
+           std::pair{"nothing-here.wav", "cannot open soundtrack 'nothing-here.wav': no such file"},
+           std::pair{"noise.wav", "cannot read soundtrack 'noise.wav': a WAV file without a readable format"},
+           std::pair{"noise.mp3", "cannot open soundtrack 'noise.mp3': "},
+       }) {
+    const CaptureRun unusable = capture(dir, std::string("--still 1 s.png --soundtrack ") + soundtrack);
+    EXPECT_EQ(unusable.status, 1) << soundtrack;
+    // One line of its own (the player opening a file without a sound device may say so before).
+    EXPECT_NE(unusable.stderrText.find(std::string("kyla-capture: ") + message), std::string::npos) << unusable.stderrText;
+    EXPECT_EQ(unusable.stderrText.find("kyla-capture:"), unusable.stderrText.rfind("kyla-capture:")) << unusable.stderrText;
+  }
   EXPECT_FALSE(std::ifstream(dir + "/s.png"));
   for (const char* output : {"sized.png", "sized.mp4", "sized"}) {
     struct stat info = {};
@@ -554,7 +567,8 @@ TEST(CaptureProgram, HelpExplainsEveryOption) {
 
 // Another folder's shaders draw in place of the demo's, with the soundtrack's music: the example's
 // bars stand in the bottom rows while the music plays and are gone in its silent last second. A
-// folder that is not there is refused before anything is drawn.
+// folder that is not there is refused before anything is drawn (status 2), and a shader file that
+// cannot be used with status 1.
 TEST(CaptureProgram, ShadersFromAnotherFolderSeeTheMusic) {
   const std::string dir = makeTempDir();
   const std::string example = "--shaders '" KYLA_SOURCE_DIR "/examples/spectrum' --size 240x135 --warmup 0";
@@ -576,7 +590,16 @@ TEST(CaptureProgram, ShadersFromAnotherFolderSeeTheMusic) {
 
   const CaptureRun missing = capture(dir, withSoundtrack("--shaders '" + dir + "/none' --still 1 x.png"));
   EXPECT_EQ(missing.status, 2);
-  EXPECT_NE(missing.stderrText.find(dir + "/none/fragment.frag"), std::string::npos) << missing.stderrText;
+  EXPECT_NE(missing.stderrText.find("--shaders: '" + dir + "/none' is not a folder"), std::string::npos)
+      << missing.stderrText;
+  const std::string broken = dir + "/broken";
+  std::filesystem::copy(KYLA_SOURCE_DIR "/examples/spectrum", broken);
+  std::ofstream(broken + "/post.frag") << std::string("void main() {}\0", 15);
+  const CaptureRun unusable = capture(dir, withSoundtrack("--shaders '" + broken + "' --still 1 x.png"));
+  EXPECT_EQ(unusable.status, 1);
+  EXPECT_NE(unusable.stderrText.find("--shaders: cannot read '" + broken + "/post.frag'"), std::string::npos)
+      << unusable.stderrText;
+  EXPECT_FALSE(std::ifstream(dir + "/x.png"));
 }
 
 // The writer holds a fixed number of frames, whatever their size: the one being written and one

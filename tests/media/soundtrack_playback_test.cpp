@@ -20,6 +20,7 @@
 #include <vector>
 
 #include "platform/sound_decode.h"
+#include "support/broken_file_check.h"
 #include "soundtrack_player.h"
 #include "wav_file.h"
 
@@ -28,8 +29,8 @@ using namespace std::chrono_literals;
 namespace fs = std::filesystem;
 using Clock = std::chrono::steady_clock;
 
-constexpr char kSuccessLine[] = "Song succesfully rendered!\n";
-constexpr char kFailureLine[] = "mp3 rendering failed :(\n";
+constexpr const char* kSuccessLine = kPlayerSuccessLine;
+constexpr const char* kFailureLine = kPlayerFailureLine;
 constexpr uid_t kNobody = 65534;
 
 double secondsSince(Clock::time_point start) { return std::chrono::duration<double>(Clock::now() - start).count(); }
@@ -376,7 +377,8 @@ TEST_F(SoundtrackPlaybackTest, CutShortWavPlaysWhatIsThereAndEndsOrIsRefused) {
 }
 // Files broken as a download or a disk breaks them, through both of GStreamer's uses: the player
 // plays what is there and ends, or refuses the file with the failure line; the waveform's decoder
-// gives samples in [-1, 1] and ends, or says in one line why it cannot. Neither hangs.
+// gives samples in [-1, 1] and ends, or says in one line why it cannot. Neither hangs. (The
+// Windows build's test plays and decodes the same files under wine.)
 TEST_F(SoundtrackPlaybackTest, BrokenFilesEndOrAreRefusedWhenPlayedAndDecoded) {
   const auto cut = [](const std::string& path, double keep) {
     fs::resize_file(path, static_cast<std::uintmax_t>(static_cast<double>(fs::file_size(path)) * keep));
@@ -403,48 +405,7 @@ TEST_F(SoundtrackPlaybackTest, BrokenFilesEndOrAreRefusedWhenPlayedAndDecoded) {
       {noise, 1},
       {empty.string(), 0},
   };
-  for (const auto& [path, seconds] : files) {
-    SCOPED_TRACE(path);
-    ::testing::internal::CaptureStdout();
-    const MediaResult result = player.open(path.c_str());
-    const std::string line = ::testing::internal::GetCapturedStdout();
-    if (result != kMediaOk) {
-      EXPECT_EQ(line, kFailureLine);
-      EXPECT_EQ(player.lengthSeconds(), 0.0);
-    } else {
-      ASSERT_EQ(line, kSuccessLine);
-      EXPECT_GT(player.lengthSeconds(), 0.0);
-      player.play();
-      const Clock::time_point start = Clock::now();
-      while (!player.isAtEnd(player.position()) && secondsSince(start) < seconds + 10) std::this_thread::sleep_for(5ms);
-      EXPECT_TRUE(player.isAtEnd(player.position())) << "still playing 10 s after its length";
-    }
-    player.release();
-
-    std::int64_t frames = 0;
-    bool inRange = true;
-    std::string reason;
-    auto decoding = std::async(std::launch::async, [&] {
-      return decodeSoundFile(path.c_str(), [&](const float* samples, std::size_t count, int channels, int) {
-        for (std::size_t i = 0; i < count * static_cast<std::size_t>(channels); ++i)
-          inRange = inRange && samples[i] >= -1.0f && samples[i] <= 1.0f;
-        frames += static_cast<std::int64_t>(count);
-        return true;
-      }, reason);
-    });
-    ASSERT_EQ(decoding.wait_for(60s), std::future_status::ready) << "the decoder hangs";
-    if (decoding.get()) {
-      EXPECT_TRUE(inRange);
-      EXPECT_LE(frames, static_cast<std::int64_t>(seconds * 44100));
-    } else {
-      EXPECT_FALSE(reason.empty());
-      EXPECT_EQ(reason.find('\n'), std::string::npos) << reason;
-    }
-    std::printf("%s: %s, decoded %s (%lld frames%s%s)\n", fs::path(path).filename().c_str(),
-                line == kSuccessLine ? "played to its end" : "refused by the player",
-                reason.empty() ? "to its end" : "in part or not at all", static_cast<long long>(frames),
-                reason.empty() ? "" : ": ", reason.c_str());
-  }
+  for (const auto& [path, seconds] : files) checkBrokenSoundFile(player, path, seconds);
 }
 
 }  // namespace

@@ -47,8 +47,8 @@ if(TARGET kyla-edit)
   # Shift-drag that sets the loop (on the beats without Alt), and the frame above the strip
   # untouched by it. The marks are looked for where the timeline's table puts them.
   add_executable(timeline-marks ${CMAKE_CURRENT_SOURCE_DIR}/timeline_marks.cpp)
-  target_include_directories(timeline-marks PRIVATE ${PROJECT_SOURCE_DIR}/src)
-  target_link_libraries(timeline-marks PRIVATE kyla_warnings)
+  target_link_libraries(timeline-marks PRIVATE kyla_edit kyla_waveform kyla_fake_sound_decode kyla_options kyla_core
+                                               kyla_fake_platform kyla_fake_media kyla_warnings)
   add_test(NAME edit_timeline_strip
            COMMAND ${KYLA_WITH_XVFB} ${CMAKE_CURRENT_SOURCE_DIR}/edit-strip.sh $<TARGET_FILE:kyla-edit>
                    ${PROJECT_SOURCE_DIR} ${PROJECT_BINARY_DIR}/brimvale-tarnel.wav $<TARGET_FILE:timeline-marks>)

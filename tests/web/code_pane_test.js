@@ -2,14 +2,15 @@
 // each; an edit typed into post.frag is kept across a reload; its link opens the same text in a
 // fresh browser profile, and asks before it replaces kept edits that differ (refused here: the
 // edits stay); Revert brings the shipped text back and keeps nothing; Download saves the three
-// files under their names; a link that cannot be read is said so; storage that refuses is said so
-// and typing goes on.
+// files under their names; a link that cannot be read (as base64url, deflate or the texts it
+// unpacks to) is said so; storage that refuses is said so and typing goes on.
 //
 // usage: node code_pane_test.js SITE
 "use strict";
 const assert = require("assert");
 const fs = require("fs");
 const path = require("path");
+const zlib = require("zlib");
 const { withPage, runTest } = require("./browser.js");
 
 const [site] = process.argv.slice(2);
@@ -99,12 +100,15 @@ runTest(async () => {
     assert.match(await status(page), /Opened the shaders of the link/);
     assert.strictEqual(await kept(page, "post.frag"), tinted, "the link's text is not kept");
 
-    for (const fragment of ["shaders=%%%", "shaders=AAAA", "shaders="]) {
+    // Unpacked, a text with a NUL byte is refused by the reader in the page's WebAssembly.
+    const withNul = "shaders=" + zlib.deflateRawSync('{"post.frag":"a\\u0000b"}').toString("base64url");
+    for (const fragment of ["shaders=%%%", "shaders=AAAA", "shaders=", withNul]) {
       await openPane(page, address + "index.html?edit#" + fragment);
-      assert.match(await status(page), /The link's shaders could not be read \(it .*\); showing the kept or shipped/,
+      assert.match(await status(page), /The link's shaders could not be read \(its? .*\); showing the kept or shipped/,
                    fragment);
       assert.strictEqual(await text(page, "post.frag"), tinted, `${fragment}: the kept edit is not shown`);
     }
+    assert.match(await status(page), /\(its 'post\.frag' holds a NUL byte\)/);
   });
 
   await withPage(site, async (page, address) => {

@@ -1,11 +1,12 @@
 // The editor in the page (index.html?edit, reached by the start screen's Edit) in headless
 // Chromium: the program beside the code pane is kyla-edit's, with its overlay and strip. An edit
 // typed into post.frag that zeroes the green channel is built and drawn, and the page's test frame
-// of the edited text is kyla-capture's still with its green set to 0 (the post pass draws only the
-// picture, so the edit changes nothing else); a lost context is said and, once restored, the
+// of the edited text is the still that kyla-capture --shaders draws from the same texts written to
+// a folder; a lost context is said and, once restored, the
 // tinted program draws again; a syntax error typed on the last line, then on the first, is marked
 // in the gutter at that line and said on the overlay while the tinted program keeps drawing;
-// Revert brings the shipped picture back; a click on the strip seeks there.
+// Revert brings the shipped picture back; a click on the strip seeks there; the strip's marks are
+// in the columns where kyla-edit's strip draws them at the canvas's size.
 //
 // usage: node editor_test.js SITE HOST_BUILD   (HOST_BUILD holds kyla-capture and the soundtrack)
 "use strict";
@@ -45,16 +46,20 @@ async function seekTo20(page) {
                              { timeout: 60000, polling: 100 });
 }
 
-// kyla-capture's still at 30 s, 480x270, with the tint's edit made to it: green 0.
-function tintedCapture() {
+// kyla-capture's still at 30 s, 480x270, drawn from the pane's texts written to a folder
+// (--shaders): the same edited source the page builds.
+async function capturedFromPane(page) {
   const scratch = fs.mkdtempSync(path.join(os.tmpdir(), "kyla-editor-"));
   try {
+    const shaders = path.join(scratch, "shaders");
+    fs.mkdirSync(shaders);
+    const names = await page.evaluate(() => [...document.querySelectorAll("#pane .tab")].map(tab => tab.dataset.name));
+    for (const name of names)
+      fs.writeFileSync(path.join(shaders, name), await page.evaluate(n => kylaCodePane.text(n), name));
     const file = path.join(scratch, "still.png");
-    execFileSync(path.join(hostBuild, "kyla-capture"), ["--still", "30", file, "--size", "480x270"],
-                 { cwd: hostBuild, stdio: "inherit" });
-    const image = readPng(file);
-    for (let at = 0; at < image.data.length; at += 4) image.data[at + 1] = 0;
-    return image;
+    execFileSync(path.join(hostBuild, "kyla-capture"),
+                 ["--shaders", shaders, "--still", "30", file, "--size", "480x270"], { cwd: hostBuild, stdio: "inherit" });
+    return readPng(file);
   } finally {
     fs.rmSync(scratch, { recursive: true, force: true });
   }
@@ -71,6 +76,26 @@ async function editedStill(page, address) {
   } finally {
     await tab.close();
   }
+}
+
+// The columns of the strip's mark lines (orange, 255 166 51): those with a run of mark-coloured
+// pixels taller than any letter of a mark's label. The waveform under the lines is 24 rows or
+// more.
+function markColumns(image) {
+  const columns = [];
+  for (let x = 0; x < image.width; ++x) {
+    let run = 0;
+    let longest = 0;
+    for (let y = Math.floor(image.height / 2); y < image.height; ++y) {
+      const at = (y * image.width + x) * 4;
+      const mark = Math.abs(image.data[at] - 255) <= 2 && Math.abs(image.data[at + 1] - 166) <= 2 &&
+                   Math.abs(image.data[at + 2] - 51) <= 2;
+      run = mark ? run + 1 : 0;
+      longest = Math.max(longest, run);
+    }
+    if (longest >= 24) columns.push(x);
+  }
+  return columns;
 }
 
 const builds = page => page.evaluate("kylaEditor.builds.length");
@@ -136,14 +161,16 @@ runTest(async () => {
     assert.deepStrictEqual(build, { name: "post.frag", error: "" });
     const tinted = await shot(page);
     assert.strictEqual(greenInMiddle(tinted), 0, "the tinted program does not draw");
-    const { differing, largest, pixels } = compareImages(await editedStill(page, address), tintedCapture());
-    console.log(`the edited still: ${differing} of ${pixels} pixels differ from the capture's, by at most ${largest}`);
-    assert.ok(largest <= 1 && differing <= pixels * 0.001, "the edited still is not the capture's, tinted");
-
     // The space typed into the pane did not pause the picture: keys reach it only with the focus.
+    // Looked at straight away, before the stills below let the soundtrack run to its end.
     const playing = await page.evaluate("kyla.positionsRead.length");
     await page.waitForFunction(n => kyla.positionsRead[kyla.positionsRead.length - 1] > kyla.positionsRead[n - 1] + 0.2,
                                { timeout: 60000, polling: 100 }, playing);
+    const edited = await editedStill(page, address);
+    assert.strictEqual(greenInMiddle(edited), 0, "the page's test frame is not drawn with the edited text");
+    const { differing, largest, pixels } = compareImages(edited, await capturedFromPane(page));
+    console.log(`the edited still: ${differing} of ${pixels} pixels differ from the capture's, by at most ${largest}`);
+    assert.ok(largest <= 1 && differing <= pixels * 0.001, "the edited still is not the capture's of the same text");
 
     // A lost context (as when a shader hangs the GPU) is said, and once restored the last good
     // program, the tinted one, draws again.
@@ -195,6 +222,15 @@ runTest(async () => {
     await page.waitForFunction(
       at => Math.abs(kyla.positionsRead[kyla.positionsRead.length - 1] - at) < 0.5, { timeout: 60000, polling: 100 },
       kLength * 0.75);
+
+    // The strip's mark lines, in the columns where kyla-edit's strip draws them at this size.
+    await new Promise(resolve => setTimeout(resolve, 1500));
+    const strip = await shot(page);
+    const expected = execFileSync(path.join(hostBuild, "tests", "system", "timeline-marks"),
+                                  [`${strip.width}x${strip.height}`, String(kLength)], { encoding: "utf8" })
+                       .trim().split(/\s+/).map(Number);
+    console.log(`the strip's mark lines at ${strip.width}x${strip.height}: columns ${markColumns(strip).join(" ")}`);
+    assert.deepStrictEqual(markColumns(strip), expected, "the strip's marks are not in kyla-edit's columns");
     await press(page, "Escape");
   });
 });

@@ -27,17 +27,7 @@ cp -r "$source_dir/src/shaders" "$scratch/src/"
 cd "$scratch/build" || exit 1
 "$wine_run" "$make_test_wav" 120 brimvale-tarnel.wav --rate 8000 --channels 1 || fail "make-test-wav failed"
 
-"$wine_run" "$edit_exe" --window 960x540 > stdout 2> stderr &
-run_pid=$!
-
-window=""
-deadline=$((SECONDS + 120))
-while [ -z "$window" ] && [ $SECONDS -lt $deadline ]; do
-  kill -0 "$run_pid" 2>/dev/null || fail "kyla-edit.exe ended before its window opened"
-  window=$(xdotool search --onlyvisible --name '^kyla-edit$' 2>/dev/null | head -n 1)
-  sleep 0.5
-done
-[ -n "$window" ] || fail "no window named kyla-edit within 120 s"
+start_edit_window "$wine_run" "$edit_exe"
 # Frames are drawn once the window shows; give the watch its first frame before saving.
 sleep 5
 

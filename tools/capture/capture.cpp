@@ -43,25 +43,26 @@ int complain(int status, const std::string& problem) {
 std::string readSoundtrackLength(const std::string& file, std::int64_t& lengthUs) {
   const WavLength wav = readWavLength(file, lengthUs);
   if (wav == WavLength::Read) return "";
-  if (wav == WavLength::Broken) return "cannot read soundtrack '" + file + "': a WAV file without a readable format or data chunk";
+  if (wav == WavLength::Broken)
+    return "cannot read soundtrack '" + printable(file) + "': a WAV file without a readable format or data chunk";
   SoundtrackPlayer player;
   const MediaResult result = player.open(file.c_str());
   const double seconds = player.lengthSeconds();
   player.release();
   if (result != kMediaOk)
-    return "cannot open soundtrack '" + file + "': " + mediaDescribeResult(result) +
+    return "cannot open soundtrack '" + printable(file) + "': " + mediaDescribeResult(result) +
            " (put it in the working directory or name one with --soundtrack)";
   lengthUs = std::llround(seconds * static_cast<double>(kMicrosecondsPerSecond));
   return "";
 }
 
 // The texts of the shader files in the folder, by slot; "" or the problem with the first that
-// cannot be read.
+// cannot be read (a file that cannot be used).
 std::string readShaderFiles(const std::string& folder, std::string (&texts)[kShaderSourceCount]) {
   for (int slot = 0; slot < kShaderSourceCount; ++slot) {
     const std::string path = folder + "/" + kShaderTable[slot].file;
     char* text = readTextFile(path.c_str());
-    if (!text) return "--shaders: cannot read '" + path + "': " + std::strerror(errno);
+    if (!text) return "--shaders: cannot read '" + printable(path) + "': " + std::strerror(errno);
     texts[slot] = text;
     std::free(text);
   }
@@ -264,8 +265,10 @@ int runCapture(int argc, char* argv[]) {
                                         " program, which is not on PATH (it comes with ffmpeg: apt-get install ffmpeg)");
 
   std::int64_t lengthUs = 0;
+  // A soundtrack that cannot be used is the file's fault; times it cannot hold are the command line's.
   std::string problem = readSoundtrackLength(options.soundtrack, lengthUs);
-  if (problem.empty()) problem = resolveCaptureTimes(options, lengthUs);
+  if (!problem.empty()) return complain(kExitFailed, problem);
+  problem = resolveCaptureTimes(options, lengthUs);
   if (!problem.empty()) return complain(kExitBadOption, problem);
   if (options.output == CaptureOutput::Join) {
     problem = checkCaptureOutput(options);
@@ -277,13 +280,14 @@ int runCapture(int argc, char* argv[]) {
   if (!platformOpenDisplay(displayMode)) return kExitFailed;
   problem = checkFrameSizeFits(options.size, largestFrameSize());
   if (problem.empty()) problem = checkCaptureOutput(options);
+  if (problem.empty() && !options.shaders.empty()) problem = shaderFolderProblem(options.shaders);
   if (!problem.empty()) return complain(kExitBadOption, problem);
   std::string folderTexts[kShaderSourceCount];
   const char* sources[kShaderSourceCount] = {};
   std::copy(std::begin(shaderSources), std::end(shaderSources), sources);
   if (!options.shaders.empty()) {
     problem = readShaderFiles(options.shaders, folderTexts);
-    if (!problem.empty()) return complain(kExitBadOption, problem);
+    if (!problem.empty()) return complain(kExitFailed, problem);
     for (int slot = 0; slot < kShaderSourceCount; ++slot) sources[slot] = folderTexts[slot].c_str();
   }
   Capture c{options, {}, {}, 0};

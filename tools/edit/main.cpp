@@ -90,14 +90,13 @@ bool shaderFolderIsThere() {
 
 // --shaders: a folder that is there, read from then on.
 bool readShaderFolder(const std::string& text) {
-  std::error_code error;
-  if (std::filesystem::is_directory(text, error)) {
-    setShaderFolder(text);
-    return true;
+  const std::string problem = shaderFolderProblem(text);
+  if (!problem.empty()) {
+    std::fprintf(stderr, "kyla-edit: %s\n", problem.c_str());
+    return false;
   }
-  std::fprintf(stderr, "kyla-edit: --shaders: '%s' is not a folder (of fragment.frag, post.frag and gather.frag)\n",
-               printable(text).c_str());
-  return false;
+  setShaderFolder(text);
+  return true;
 }
 
 }  // namespace

@@ -3,6 +3,8 @@
 #include <getopt.h>
 
 #include <cstdio>
+#include <filesystem>
+#include <system_error>
 
 void reportOptionProblem(const char* program, const std::string& problem) {
   std::fprintf(stderr, "%s: %s (try --help)\n", program, problem.c_str());
@@ -57,4 +59,10 @@ bool parseWidthByHeight(const char* text, int& width, int& height) {
   width = w;
   height = h;
   return true;
+}
+
+std::string shaderFolderProblem(const std::string& folder) {
+  std::error_code error;
+  if (std::filesystem::is_directory(folder, error)) return "";
+  return "--shaders: '" + printable(folder) + "' is not a folder (of fragment.frag, post.frag and gather.frag)";
 }

@@ -71,3 +71,7 @@ std::string unknownArgumentProblem(const char* argument);
 // After getopt_long: true when no argument is left from optind on; otherwise names the first one
 // in one line.
 bool noArgumentsLeft(const char* program, int argc, char* const argv[]);
+
+// --shaders FOLDER: "" when the folder is there, otherwise "--shaders: 'x' is not a folder (of
+// ...)" naming the shader files it is to hold.
+std::string shaderFolderProblem(const std::string& folder);

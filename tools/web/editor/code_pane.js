@@ -9,6 +9,8 @@
 // fragment carries the edited files, compressed (#shaders=BASE64URL of deflate-raw of JSON
 // {name: text}). Opening such an address shows its texts, and asks before it replaces kept edits
 // that differ; a fragment that cannot be read is said so and the kept or shipped texts are shown.
+// The browser decompresses it; the texts are read from the bytes by the demo's own reader
+// (shader-link.js, a WebAssembly module), which the native fuzz target drives too.
 // Storage that is full or refused is said so in the pane, which goes on working unkept.
 //
 // For the editor beside it, the pane calls hooks.onEdit(name, text) once typing in a tab pauses
@@ -65,16 +67,32 @@ async function encodeFiles(files) {
   return toBase64Url(new Uint8Array(await new Response(stream).arrayBuffer()));
 }
 
+// The reader of a link's texts (shader-link.js beside the page, a WebAssembly module), loaded the
+// first time an address carries shaders.
+let linkReader = null;
+function loadLinkReader(base) {
+  linkReader ??= new Promise((resolve, reject) => {
+    const script = document.createElement("script");
+    script.src = base + "shader-link.js";
+    script.onload = () => createShaderLink().then(resolve, reject);
+    script.onerror = () => reject(new Error("the page's reader of links did not load"));
+    document.head.append(script);
+  });
+  return linkReader;
+}
+
 // The files of a link's fragment text; throws an Error that says what is wrong with it. The
-// decompressed size is bounded as it is read, so that a small link cannot fill the memory.
-async function decodeFiles(encoded, names) {
+// decompressed size is bounded as it is read, so that a small link cannot fill the memory; the
+// bound leaves room for every text at the limit written in JSON's longest escapes. The bytes are
+// then read by the module: JSON of named texts, each UTF-8, without NUL bytes, within the limit.
+async function decodeFiles(encoded, names, base) {
   let bytes;
   try {
     bytes = fromBase64Url(encoded);
   } catch (error) {
     throw new Error("it is not base64url text");
   }
-  const limit = names.length * kMaxText + 4096;
+  const limit = names.length * kMaxText * 6 + 4096;
   const reader = new Blob([bytes]).stream().pipeThrough(new DecompressionStream("deflate-raw")).getReader();
   const chunks = [];
   let size = 0;
@@ -89,17 +107,22 @@ async function decodeFiles(encoded, names) {
   } catch (error) {
     throw error.message.startsWith("it ") ? error : new Error("it does not decompress");
   }
-  let files;
+  const unpacked = new Uint8Array(await new Blob(chunks).arrayBuffer());
+  const module = await loadLinkReader(base);
+  const at = module._malloc(Math.max(1, unpacked.length));
+  let count;
   try {
-    files = JSON.parse(new TextDecoder("utf-8", { fatal: true }).decode(await new Blob(chunks).arrayBuffer()));
-  } catch (error) {
-    throw new Error("it holds no list of files");
+    module.HEAPU8.set(unpacked, at);
+    count = module.ccall("kylaReadShaderLink", "number", ["string", "number", "number"],
+                         [names.join("\n"), at, unpacked.length]);
+  } finally {
+    module._free(at);
   }
-  if (!files || typeof files !== "object" || Array.isArray(files)) throw new Error("it holds no list of files");
-  for (const [name, text] of Object.entries(files)) {
-    if (!names.includes(name)) throw new Error(`it names a file the demo has not: '${name}'`);
-    if (typeof text !== "string" || text.length === 0) throw new Error(`its '${name}' is not shader text`);
-    if (text.length > kMaxText) throw new Error(`its '${name}' is over 1 MiB`);
+  if (count < 0) throw new Error(module.UTF8ToString(module.ccall("kylaShaderLinkProblem", "number", [], [])));
+  const files = {};
+  for (let index = 0; index < count; ++index) {
+    const name = module.UTF8ToString(module.ccall("kylaLinkedShaderName", "number", ["number"], [index]));
+    files[name] = module.UTF8ToString(module.ccall("kylaLinkedShaderText", "number", ["number"], [index]));
   }
   return files;
 }
@@ -154,7 +177,7 @@ async function openCodePane(container, base = "", hooks = {}) {
   const fragment = location.hash.slice(1);
   if (fragment.startsWith(kFragmentKey)) {
     try {
-      const linked = await decodeFiles(fragment.slice(kFragmentKey.length), names);
+      const linked = await decodeFiles(fragment.slice(kFragmentKey.length), names, base);
       const replaced = Object.keys(linked).filter(name => keptText(name) !== null && keptText(name) !== linked[name]);
       const take = replaced.length === 0 ||
                    confirm(`This link carries edited shaders. Replace your kept edits of ${replaced.join(", ")}?`);
