@@ -74,4 +74,6 @@ function runTest(main) {
     });
 }
 
-module.exports = { withPage, pageMessage, waitForMessage, readPng, readCanvas, compareImages, overlayRows, copySite, runTest };
+module.exports = {
+  withPage, pageMessage, waitForMessage, readPng, readCanvas, compareImages, overlayRows, copySite, runTest,
+};

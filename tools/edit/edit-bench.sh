@@ -60,7 +60,8 @@ for scale in $ladder; do
     echo "| $step | $size | $edit_fps |"
     continue
   fi
-  web=$(node "$source/tools/web/web-bench.js" --only scale --scale "$scale" --seconds "$seconds" | sed -n 's|^ *[0-9/]* *demo \([0-9.]*\) *editor \([0-9.]*\) .*|\1 \2|p')
+  web=$(node "$source/tools/web/web-bench.js" --only scale --scale "$scale" --seconds "$seconds" |
+    sed -n 's|^ *[0-9/]* *demo \([0-9.]*\) *editor \([0-9.]*\) .*|\1 \2|p')
   read -r demo_fps editor_fps <<<"$web"
   ratios=$(awk -v e="$edit_fps" -v d="$demo_fps" -v p="$editor_fps" 'BEGIN { printf "%.2f / %.2f", e / d, e / p }')
   echo "| $step | $size | $edit_fps | $demo_fps | $editor_fps | $ratios |"

@@ -32,7 +32,8 @@ const { withPage, clickToStart } = require("./headless.js");
 
 const root = path.resolve(__dirname, "../..");
 const settings = {
-  site: path.join(root, "build-web"), hostBuild: path.join(root, "build"), at: "30", frames: 8, seconds: 5, only: "", scale: "",
+  site: path.join(root, "build-web"), hostBuild: path.join(root, "build"),
+  at: "30", frames: 8, seconds: 5, only: "", scale: "",
 };
 const args = process.argv.slice(2);
 for (let i = 0; i < args.length; i += 2) {
@@ -148,7 +149,8 @@ async function editLoop(edits) {
     await clickToStart(page);
     await page.waitForFunction("window.kylaEditor.program", { timeout: 120000, polling: 100 });
     await page.evaluate(() => {
-      document.getElementById("pane").addEventListener("keydown", () => { window.lastKeyAt = performance.now(); }, true);
+      const pane = document.getElementById("pane");
+      pane.addEventListener("keydown", () => { window.lastKeyAt = performance.now(); }, true);
       const builds = window.kylaEditor.builds;
       const push = builds.push.bind(builds);
       builds.push = build => {
@@ -243,7 +245,8 @@ const sections = {
     for (const scale of settings.scale ? [settings.scale] : scaleLadder()) await printScale(scale);
   },
   async browser() {
-    console.log(`browser: a page that only clears a 240x135 WebGL 2 canvas: ${(await browserPath()).toFixed(2)} frames per second`);
+    const rate = await browserPath();
+    console.log(`browser: a page that only clears a 240x135 WebGL 2 canvas: ${rate.toFixed(2)} frames per second`);
   },
   async edit() {
     const times = await editLoop(3);
