@@ -4,7 +4,8 @@
 #   install-deps.sh test      the above, and build and run the host tests
 #   install-deps.sh windows   cross-build the Windows programs and run their tests under wine
 #   install-deps.sh web       build the web page with emscripten and serve it
-#   install-deps.sh web-test  the above, and run the browser tests in headless Chromium
+#   install-deps.sh web-test  the above, and run the browser tests in headless Chromium (and one in
+#                             Firefox ESR on a private X server)
 #   install-deps.sh fuzz      build and run the fuzz targets (clang's libFuzzer) and measure their coverage
 # When every package is already there it does nothing else (no apt-get, no root needed). When
 # some are missing it installs them with apt-get (as root, or through sudo); when that is not
@@ -54,6 +55,7 @@ command -v npm >/dev/null || web_packages+=(npm)
 web_test_packages=(
   "${web_packages[@]}"
   chromium fonts-dejavu-core
+  firefox-esr xvfb x11-utils
 )
 
 case "${1:-}" in

@@ -42,6 +42,21 @@ function compareImages(a, b) {
   return { differing, largest, pixels: a.width * a.height };
 }
 
+// The rows of the overlay's text (its yellow, 255 255 153) in the canvas's top left quarter.
+function overlayRows(image) {
+  let rows = 0;
+  for (let y = 0; y < image.height / 2; ++y) {
+    for (let x = 0; x < image.width / 2; ++x) {
+      const at = (y * image.width + x) * 4;
+      if (image.data[at] > 240 && image.data[at + 1] > 240 && image.data[at + 2] > 130 && image.data[at + 2] < 180) {
+        rows = y + 1;
+        break;
+      }
+    }
+  }
+  return rows;
+}
+
 // A copy of the page's folder in a scratch folder, to change what it serves (a soundtrack).
 function copySite(site) {
   const copy = fs.mkdtempSync(path.join(os.tmpdir(), "kyla-site-"));
@@ -59,4 +74,6 @@ function runTest(main) {
     });
 }
 
-module.exports = { withPage, pageMessage, waitForMessage, readPng, readCanvas, compareImages, copySite, runTest };
+module.exports = {
+  withPage, pageMessage, waitForMessage, readPng, readCanvas, compareImages, overlayRows, copySite, runTest,
+};

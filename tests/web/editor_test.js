@@ -16,7 +16,7 @@ const fs = require("fs");
 const os = require("os");
 const path = require("path");
 const { PNG } = require("pngjs");
-const { withPage, waitForMessage, readPng, readCanvas, compareImages, runTest } = require("./browser.js");
+const { withPage, waitForMessage, readPng, readCanvas, compareImages, overlayRows, runTest } = require("./browser.js");
 
 const [site, hostBuild] = process.argv.slice(2);
 const kLength = 60;  // the generated soundtrack's seconds
@@ -44,21 +44,6 @@ async function seekTo20(page) {
   for (let i = 0; i < 4; ++i) await press(page, "ArrowRight");
   await page.waitForFunction("Math.abs(kyla.positionsRead[kyla.positionsRead.length - 1] - 21) < 2",
                              { timeout: 60000, polling: 100 });
-}
-
-// The rows of the overlay's text (its yellow, 255 255 153) in the canvas's top left quarter.
-function overlayRows(image) {
-  let rows = 0;
-  for (let y = 0; y < image.height / 2; ++y) {
-    for (let x = 0; x < image.width / 2; ++x) {
-      const at = (y * image.width + x) * 4;
-      if (image.data[at] > 240 && image.data[at + 1] > 240 && image.data[at + 2] > 130 && image.data[at + 2] < 180) {
-        rows = y + 1;
-        break;
-      }
-    }
-  }
-  return rows;
 }
 
 // kyla-capture's still at 30 s, 480x270, drawn from the pane's texts written to a folder

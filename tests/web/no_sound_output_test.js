@@ -7,6 +7,7 @@
 //      after the click.
 //   2. A context that starts late brings the sound in: the line is withdrawn, a source plays, and
 //      the positions go on rising to the end.
+//   3. In the editor (?edit) the line is below kyla-edit's overlay, so that both read.
 //
 // usage: node no_sound_output_test.js SITE HOST_BUILD   (HOST_BUILD holds make-test-wav)
 "use strict";
@@ -14,7 +15,8 @@ const assert = require("assert");
 const { execFileSync } = require("child_process");
 const fs = require("fs");
 const path = require("path");
-const { withPage, waitForMessage, copySite, runTest } = require("./browser.js");
+const { PNG } = require("pngjs");
+const { withPage, waitForMessage, overlayRows, copySite, runTest } = require("./browser.js");
 
 const [site, hostBuild] = process.argv.slice(2);
 const kSilently = "no audio output found; playing the soundtrack silently in real time";
@@ -45,9 +47,9 @@ function assertRising(positions) {
   assert.ok(positions[positions.length - 1] > 1.9, `the run ended at ${positions[positions.length - 1]} s of 2`);
 }
 
-async function startRun(page, address) {
+async function startRun(page, address, query = "?test") {
   await page.evaluateOnNewDocument(stuckAudioContext);
-  await page.goto(address + "index.html?test");
+  await page.goto(address + "index.html" + query);
   await waitForMessage(page, /Click to start/, 60000);
   await page.waitForFunction("window.kyla && kyla.kylaMedia && kyla.kylaMedia.graphs[0] && kyla.kylaMedia.graphs[0].buffer",
                              { timeout: 60000, polling: 100 });
@@ -92,6 +94,22 @@ runTest(async () => {
       const positions = await page.evaluate("kyla.positionsRead");
       console.log(`late output: ${before} frames silently, ${positions.length - before} after`);
       assertRising(positions);
+    });
+
+    // 3. Below the editor's overlay: the overlay's text rows, read with the line hidden, end above it.
+    await withPage(short, async (page, address) => {
+      await startRun(page, address, "?edit&test");
+      await waitForNotice(page, kSilently);
+      await page.waitForFunction("kyla.positionsRead.length >= 3", { timeout: 60000, polling: 100 });
+      const top = await page.evaluate(() => {
+        const notice = document.getElementById("notice");
+        notice.style.visibility = "hidden";
+        return notice.getBoundingClientRect().top * devicePixelRatio;
+      });
+      const rows = overlayRows(PNG.sync.read(await (await page.$("#canvas")).screenshot()));
+      console.log(`editor: the overlay's text ends at row ${rows}, the line starts at ${top.toFixed(1)}`);
+      assert.ok(rows > 0, "no overlay");
+      assert.ok(top >= rows, "the line covers the overlay");
     });
   } finally {
     fs.rmSync(short, { recursive: true, force: true });

@@ -2,11 +2,22 @@
 # kyla-edit's frame rate at each step of the render scale, and the time of the full-size still
 # (F while paused), in one run under a private Xvfb. Each step plays for SECONDS in a 960x540
 # window; kyla-edit says its frame count at the end. Run from the source tree after a build:
-#   tests/system/with-xvfb.sh tools/edit/edit-bench.sh [SECONDS]
-# Prints a Markdown table. Set MESA_SHADER_CACHE_DISABLE=true so that no step reuses another's
-# compiled shaders.
+#   tests/system/with-xvfb.sh tools/edit/edit-bench.sh [--page] [SECONDS]
+# With --page, each step is followed at once by the web page at the same step in headless Chromium
+# (tools/web/web-bench.js --only scale: the demo, and the editor with its picture 960x540), so
+# that both programs meet the same load, and the ladder by the rate of a bare WebGL page and the
+# page's edit loop (web-bench's browser and edit); that needs the web build (scripts/test-web.sh),
+# and NODE_PATH defaults to its browser tests' packages.
+# Prints a Markdown table and the load average before and after. Set MESA_SHADER_CACHE_DISABLE=true
+# so that no step reuses another's compiled shaders.
 set -u
+page=false
+if [ "${1:-}" = --page ]; then
+  page=true
+  shift
+fi
 seconds=${1:-15}
+export NODE_PATH=${NODE_PATH:-$(pwd)/build-web-cmake/tests/web/node_modules}
 build=$(readlink -f build)
 source=$(pwd)
 [ -x "$build/kyla-edit" ] || { echo "edit-bench: no build/kyla-edit: build first" >&2; exit 1; }
@@ -26,8 +37,15 @@ stop_edit() {
   [ "$escape_status" -eq 0 ] || fail "kyla-edit ended with status $escape_status"
 }
 
-echo "| scale | frame | frames per second |"
-echo "|---|---|---|"
+load() { cut -d' ' -f1-3 /proc/loadavg; }
+echo "load average at the start: $(load)"
+if $page; then
+  echo "| scale | frame | \`kyla-edit\` | page, demo | page, editor | frame time, demo / editor page against \`kyla-edit\` |"
+  echo "|---|---|---|---|---|---|"
+else
+  echo "| scale | frame | frames per second |"
+  echo "|---|---|---|"
+fi
 # The ladder's steps as --scale names them, from render_scale.h's table of divisors.
 ladder=$(sed -n 's/^inline constexpr int kScaleDivisors\[\] = {\(.*\)};$/\1/p' "$source/src/render_scale.h" |
   tr -d ' ' | tr ',' '\n' | sed 's|^|1/|; s|^1/1$|1|')
@@ -36,8 +54,23 @@ for scale in $ladder; do
   run_edit "$scale"
   sleep "$seconds"
   stop_edit
-  sed -n 's|^kyla-edit: [0-9]* frames in [0-9.]* s, \([0-9.]*\) frames per second at scale \([0-9/]*\) (\([0-9x]*\))$|\| \2 \| \3 \| \1 \||p' stdout
+  row=$(sed -n 's|^kyla-edit: [0-9]* frames in [0-9.]* s, \([0-9.]*\) frames per second at scale \([0-9/]*\) (\([0-9x]*\))$|\2 \3 \1|p' stdout)
+  read -r step size edit_fps <<<"$row"
+  if ! $page; then
+    echo "| $step | $size | $edit_fps |"
+    continue
+  fi
+  web=$(node "$source/tools/web/web-bench.js" --only scale --scale "$scale" --seconds "$seconds" |
+    sed -n 's|^ *[0-9/]* *demo \([0-9.]*\) *editor \([0-9.]*\) .*|\1 \2|p')
+  read -r demo_fps editor_fps <<<"$web"
+  ratios=$(awk -v e="$edit_fps" -v d="$demo_fps" -v p="$editor_fps" 'BEGIN { printf "%.2f / %.2f", e / d, e / p }')
+  echo "| $step | $size | $edit_fps | $demo_fps | $editor_fps | $ratios |"
 done
+echo "load average at the end of the ladder: $(load)"
+if $page; then
+  node "$source/tools/web/web-bench.js" --only browser --seconds "$seconds" | grep -v '^page:'
+  node "$source/tools/web/web-bench.js" --only edit | grep -v '^page:'
+fi
 
 # The full-size still: paused at 30 s (Home, then six 5 s seeks) at 1/8, then F.
 run_edit 1/8

@@ -73,6 +73,12 @@ void applyScaleKeys(EditScale& scale, Pipeline& pipeline, SoundtrackPlayer& play
   }
 }
 
+void remakeFullSizeStill(FullSizeStill& still) {
+  if (!still.on) return;
+  still.pipeline = Pipeline{};  // its names died with the context: nothing to delete
+  startStill(still, still.position);
+}
+
 bool advanceFullSizeStill(EditScale& scale) {
   FullSizeStill& still = scale.still;
   if (!still.on) return false;

@@ -48,6 +48,10 @@ void startEditScale(EditScale& scale, const ScaleChoice& choice, Pipeline& pipel
 // presses of [, ] and F in order.
 void applyScaleKeys(EditScale& scale, Pipeline& pipeline, SoundtrackPlayer& player, const FrameInput& input);
 
+// After the GL context was lost and given back: a still that was on (drawing or shown) is drawn
+// again from its first frame, at the same position, in objects made anew.
+void remakeFullSizeStill(FullSizeStill& still);
+
 // While the still is drawing, draws its next frame. True while the still is on (drawing or shown):
 // the live frame is not drawn then.
 bool advanceFullSizeStill(EditScale& scale);

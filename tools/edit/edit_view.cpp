@@ -35,7 +35,8 @@ std::string wrapToWindow(const std::string& text, int windowWidth) {
   return wrapped;
 }
 
-void drawText(const std::string& unwrapped, WindowSize window) {
+// Returns the panel's bottom edge, in window pixels from the top.
+int drawText(const std::string& unwrapped, WindowSize window) {
   const std::string text = wrapToWindow(unwrapped, window.width);
   std::vector<std::string> lines(1);
   for (char c : text) {
@@ -47,21 +48,23 @@ void drawText(const std::string& unwrapped, WindowSize window) {
   std::size_t longest = 0;
   for (const std::string& line : lines) longest = std::max(longest, line.size());
   // A dark panel under the text keeps it legible over any picture.
+  const int panelHeight = static_cast<int>(lines.size()) * kLineHeight + kMargin;
   setDrawColour(0.0f, 0.0f, 0.0f);
-  fillRect(kMargin / 2, kMargin / 2, textWidth(static_cast<int>(longest), kTextScale) + kMargin,
-           static_cast<int>(lines.size()) * kLineHeight + kMargin, window);
+  fillRect(kMargin / 2, kMargin / 2, textWidth(static_cast<int>(longest), kTextScale) + kMargin, panelHeight, window);
   setDrawColour(1.0f, 1.0f, 0.6f);
   for (std::size_t line = 0; line < lines.size(); ++line)
     drawString(lines[line], kMargin, kMargin + static_cast<int>(line) * kLineHeight, kTextScale, window);
+  return kMargin / 2 + panelHeight;
 }
 
 // The window's pixels: the pipeline's own frame scaled up and letterboxed, then the overlay and the
-// timeline strip when they are on (overlay is empty when they are off).
-void showInWindow(const EditView& view, const Pipeline& shown, const std::string& overlay, const Transport& transport,
-                  double seconds, double lengthSeconds) {
+// timeline strip when they are on (overlay is empty when they are off). Returns the overlay's
+// bottom edge in window pixels from the top, 0 when it is off.
+int showInWindow(const EditView& view, const Pipeline& shown, const std::string& overlay, const Transport& transport,
+                 double seconds, double lengthSeconds) {
   WindowSize window{0, 0};
   platformDrawableSize(&window.width, &window.height);
-  if (window.width <= 0 || window.height <= 0) return;  // minimised: nothing to show
+  if (window.width <= 0 || window.height <= 0) return 0;  // minimised: nothing to show
   gl::BindFramebuffer(GL_DRAW_FRAMEBUFFER, 0);
   glViewport(0, 0, window.width, window.height);
   glClearColor(0.0f, 0.0f, 0.0f, 1.0f);
@@ -70,13 +73,14 @@ void showInWindow(const EditView& view, const Pipeline& shown, const std::string
   const WindowRect box = letterbox(window.width, window.height);
   gl::BlitFramebuffer(0, 0, shown.size.width, shown.size.height, box.x, box.y, box.x + box.width,
                       box.y + box.height, GL_COLOR_BUFFER_BIT, GL_LINEAR);
-  if (overlay.empty()) return;
+  if (overlay.empty()) return 0;
   gl::BindFramebuffer(GL_FRAMEBUFFER, 0);
   glViewport(0, 0, window.width, window.height);
-  drawText(overlay, window);
+  const int overlayBottom = drawText(overlay, window);
   const std::vector<float> peaks = view.waveform ? waveformColumns(*view.waveform, window.width) : std::vector<float>{};
   drawTimelineStrip(transport, peaks, seconds, lengthSeconds, window);
   flushWindowDraw();
+  return overlayBottom;
 }
 
 }  // namespace
@@ -133,7 +137,8 @@ double drawEditFrame(EditView& view, Pipeline& pipeline, SoundtrackPlayer& playe
   if (transport.overlay)
     overlay = overlayText(t, view.frameMilliseconds, player.isPlaying(), transport, shaderError(),
                           scaleOverlayLine(view.scale, pipeline.size), tempoText(publishedMusicAnalysis().get()));
-  showInWindow(view, still ? view.scale.still.pipeline : pipeline, overlay, transport, t, player.lengthSeconds());
+  view.overlayBottom =
+      showInWindow(view, still ? view.scale.still.pipeline : pipeline, overlay, transport, t, player.lengthSeconds());
   return t;
 }
 

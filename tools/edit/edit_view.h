@@ -43,6 +43,7 @@ struct EditView {
   std::uint32_t lastFrameAt = 0;
   double frameMilliseconds = 0;
   const Waveform* waveform = nullptr;  // the strip's waveform, drawn once it is ready
+  int overlayBottom = 0;               // the last frame's overlay's lower edge, window pixels from the top; 0: off
 };
 
 // Points the post pass at a frame of its own, and sets the render scale to the choice.

@@ -1,11 +1,13 @@
 // Headless Chromium on the web page, for the browser tests and the web benchmark: the page served
 // from its folder on a free port, and WebGL 2 drawn on Mesa's llvmpipe (the native programs'
 // driver) through ANGLE rather than Chromium's own software renderer; and the waits for what the
-// page shows, its start screen among them.
+// page shows, its start screen among them. Firefox ESR can take Chromium's place: its WebGL 2 runs
+// straight on Mesa, without ANGLE. Headless, Firefox finds no GL driver at all, so it opens a
+// window, on the X display that DISPLAY names (a private Xvfb in the tests).
 //
-// Chromium and the server are stopped, and Chromium's profile folder removed, when the caller's
-// function ends, also when it throws. Needs the npm package puppeteer-core (on NODE_PATH) and
-// Debian's chromium (or the browser named by CHROMIUM).
+// The browser and the server are stopped, and the browser's profile folder removed, when the
+// caller's function ends, also when it throws. Needs the npm package puppeteer-core (on NODE_PATH)
+// and Debian's chromium (or the browser named by CHROMIUM), or firefox-esr (or FIREFOX).
 "use strict";
 const fs = require("fs");
 const os = require("os");
@@ -14,6 +16,7 @@ const puppeteer = require("puppeteer-core");
 const { serveFolder } = require("./serve.js");
 
 const chromium = process.env.CHROMIUM || "/usr/bin/chromium";
+const firefox = process.env.FIREFOX || "/usr/bin/firefox-esr";
 
 const chromiumFlags = [
   "--no-sandbox",  // it runs as root here
@@ -27,21 +30,23 @@ const chromiumFlags = [
   "--no-first-run",
 ];
 
-// Runs use(page, address) on the page of `site` in a fresh headless Chromium. extraFlags go to
-// Chromium. The page's console, its uncaught errors and any dialog box (a shader that failed to
-// compile) are printed; dialogs are kept in page.dialogs and dismissed.
-async function withPage(site, use, { extraFlags = [] } = {}) {
+// How puppeteer starts each browser, with its profile in `profile`.
+function launchOptions(browser, profile, extraFlags) {
+  if (browser === "firefox")
+    return { browser: "firefox", executablePath: firefox, headless: false, args: extraFlags, userDataDir: profile };
+  return { executablePath: chromium, headless: true, args: chromiumFlags.concat(extraFlags), userDataDir: profile };
+}
+
+// Runs use(page, address) on the page of `site` in a fresh browser: headless Chromium, or Firefox
+// with `browser: "firefox"`. extraFlags go to the browser. The page's console, its uncaught errors
+// and any dialog box (a shader that failed to compile) are printed; dialogs are kept in
+// page.dialogs and dismissed.
+async function withPage(site, use, { extraFlags = [], browser: which = "chromium" } = {}) {
   const server = await serveFolder(site, 0);
-  const profile = fs.mkdtempSync(path.join(os.tmpdir(), "kyla-chromium-"));
+  const profile = fs.mkdtempSync(path.join(os.tmpdir(), `kyla-${which}-`));
   let browser = null;
   try {
-    browser = await puppeteer.launch({
-      executablePath: chromium,
-      headless: true,
-      args: chromiumFlags.concat(extraFlags),
-      userDataDir: profile,
-      protocolTimeout: 600000,
-    });
+    browser = await puppeteer.launch({ ...launchOptions(which, profile, extraFlags), protocolTimeout: 600000 });
     const page = await browser.newPage();
     page.dialogs = [];
     page.on("console", message => console.log(`page: ${message.text()}`));

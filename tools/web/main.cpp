@@ -126,14 +126,15 @@ EM_JS(void, contextRestored, (), {
 
 // After a lost context came back: the frame's targets and the running programs (the last good
 // ones) made anew, the echo from black. The editor (its full-size still given) also gets its own
-// frame again, leaves the still, whose objects are gone, and has the overlay's made at the next flush.
+// frame again, draws a full-size still that was on anew, and has the overlay's objects made at
+// the next flush.
 void remakeAfterContextLoss(Pipeline& pipeline, FullSizeStill* still) {
   const char* sources[kShaderSourceCount];
   runningShaderSources(sources);
   resizePipelineEmpty(pipeline, sources, pipeline.size);
   if (still) {
-    still->on = false;
     drawIntoOwnFrame(pipeline);
+    remakeFullSizeStill(*still);
     releaseWindowDraw();
   }
   contextRestored();
@@ -231,6 +232,13 @@ void reportRebuilds(const ShaderWatch& watch) {
   }
 }
 
+// The page's one-line notice (no sound output, a lost context) goes just below the overlay, whose
+// bottom edge is given in the canvas's pixels (0: the overlay is off, the notice at the top).
+EM_JS(void, placeNoticeBelow, (int bottom), {
+  const notice = document.getElementById("notice");
+  if (notice) notice.style.top = bottom > 0 ? bottom / devicePixelRatio + 4 + "px" : "";
+});
+
 // kyla-edit's policy in the page, with the canvas at the page's resolution and keys only while it
 // has the focus; ends at Escape.
 [[noreturn]] void editInPage(ScaleChoice choice) {
@@ -253,10 +261,12 @@ void reportRebuilds(const ShaderWatch& watch) {
   setUpEditView(view, pipeline, choice, player);
   view.waveform = &pageWaveform;
   transport.overlay = true;
+  static int noticeBelow = -1;
   runEditLoop(view, transport, watch, pipeline, player, [] {
     if (webContextRestored()) remakeAfterContextLoss(pipeline, &view.scale.still);
     webFitCanvasToPage();
     reportRebuilds(watch);
+    if (view.overlayBottom != noticeBelow) placeNoticeBelow(noticeBelow = view.overlayBottom);
   });
   platformExit(0);
 }

@@ -5,15 +5,24 @@
 //           headless Chromium, WebGL 2 through ANGLE on Mesa, and kyla-capture --still S --warmup N
 //           on the same Mesa, each after N1 and after N2 warm-up frames; the difference of the two
 //           runs' times over the N2 - N1 frames between them leaves out start-up and read-back
-//   scale   frames per second of the playing page (index.html?scale=S) at each step of the render
-//           scale, counted from the positions its frames were read at over the last SECONDS
+//   scale   frames per second of the playing page at each step of the render scale (or the one
+//           --scale names), over the last SECONDS: the demo (index.html?scale=S) in a 960x540
+//           view, and the editor (index.html?edit&scale=S) with its picture 960x540 beside the
+//           pane, as kyla-edit's window in tools/edit/edit-bench.sh; frames counted as the program
+//           asks the browser for the next animation frame, once per frame drawn
+//   browser the browser's own path for a frame: the rate of a page that only clears a 240x135
+//           WebGL 2 canvas at each animation frame
+//   edit    the editor's loop at 1/8: from the last key typed into post.frag in the code pane to
+//           the first animation frame after the rebuilt program drew (three edits)
 //   clock   the soundtrack position as the page's media backend gives it, polled every millisecond
 //           while the demo plays: its steps, the polls at which it moved or ran backwards, its rate
 //           against the page's clock and how far it is from the audio output's own report of what
 //           is heard; beside it, the steps of AudioContext.currentTime
+// --only runs one of them (tools/edit/edit-bench.sh --page runs scale a step at a time).
 //
 // usage: NODE_PATH=build-web-cmake/tests/web/node_modules tools/web/web-bench.js
 //          [--site build-web] [--host-build build] [--at 30] [--frames 8] [--seconds 5]
+//          [--only frames|scale|browser|edit|clock] [--scale S]
 "use strict";
 const { spawnSync } = require("child_process");
 const fs = require("fs");
@@ -22,12 +31,16 @@ const path = require("path");
 const { withPage, clickToStart } = require("./headless.js");
 
 const root = path.resolve(__dirname, "../..");
-const settings = { site: path.join(root, "build-web"), hostBuild: path.join(root, "build"), at: "30", frames: 8, seconds: 5 };
+const settings = {
+  site: path.join(root, "build-web"), hostBuild: path.join(root, "build"),
+  at: "30", frames: 8, seconds: 5, only: "", scale: "",
+};
 const args = process.argv.slice(2);
 for (let i = 0; i < args.length; i += 2) {
   const name = args[i].replace(/^--/, "").replace(/-(\w)/g, (_, c) => c.toUpperCase());
   if (!(name in settings) || args[i + 1] === undefined) {
-    console.error("usage: web-bench.js [--site DIR] [--host-build DIR] [--at SECONDS] [--frames N] [--seconds S]");
+    console.error("usage: web-bench.js [--site DIR] [--host-build DIR] [--at SECONDS] [--frames N] [--seconds S] " +
+                  "[--only frames|scale|browser|edit|clock] [--scale S]");
     process.exit(2);
   }
   settings[name] = typeof settings[name] === "number" ? Number(args[i + 1]) : args[i + 1];
@@ -73,17 +86,95 @@ function nativeStill(warmup) {
   return { time, renderer: driver ? driver[1] : "?" };
 }
 
-// The playing page's frame rate at a scale, over settings.seconds after its first two frames.
-async function pageScale(scale) {
+// Counts the animation frames the page asks for (window.kylaFramesAsked), before its scripts run.
+function countAskedFrames() {
+  const ask = window.requestAnimationFrame.bind(window);
+  window.kylaFramesAsked = 0;
+  window.requestAnimationFrame = callback => {
+    ++window.kylaFramesAsked;
+    return ask(callback);
+  };
+}
+
+// The frames per second of what `page` draws over settings.seconds, once `ready` (an expression) holds.
+async function frameRate(page, ready) {
+  await page.waitForFunction(ready, { timeout: 300000, polling: 20 });
+  const asked = "[window.kylaFramesAsked, performance.now()]";
+  const before = await page.evaluate(asked);
+  await new Promise(resolve => setTimeout(resolve, settings.seconds * 1000));
+  const after = await page.evaluate(asked);
+  return ((after[0] - before[0]) * 1000) / (after[1] - before[1]);
+}
+
+// The playing page's frame rate at a scale: the demo, or with `edit` the editor, its picture
+// 960x540 either way.
+async function pageScale(scale, edit) {
   return withPage(settings.site, async (page, address) => {
-    await page.goto(`${address}index.html?scale=${scale}&test`);
+    await page.setViewport(edit ? { width: 1600, height: 540 } : { width: 960, height: 540 });
+    await page.evaluateOnNewDocument(countAskedFrames);
+    await page.goto(`${address}index.html?scale=${scale}&test${edit ? "&edit" : ""}`);
     await clickToStart(page);
-    const drawn = "(window.kyla.positionsRead || []).length";
-    await page.waitForFunction(`${drawn} >= 3`, { timeout: 120000, polling: 20 });
-    const before = await page.evaluate(`[${drawn}, performance.now()]`);
-    await new Promise(resolve => setTimeout(resolve, settings.seconds * 1000));
-    const after = await page.evaluate(`[${drawn}, performance.now()]`);
-    return ((after[0] - before[0]) * 1000) / (after[1] - before[1]);
+    return frameRate(page, "(window.kyla.positionsRead || []).length >= 3");
+  });
+}
+
+// The rate of a page that does nothing but clear a small WebGL 2 canvas each animation frame.
+async function browserPath() {
+  return withPage(settings.site, async page => {
+    await page.setViewport({ width: 960, height: 540 });
+    await page.setContent(`<canvas id="c" width="240" height="135" style="width:100vw;height:100vh;object-fit:contain"></canvas>
+      <script>
+        const gl = document.getElementById("c").getContext("webgl2", { alpha: false, antialias: false });
+        window.kylaFramesAsked = 0;
+        const frame = () => {
+          gl.clearColor(Math.random(), 0, 0, 1);
+          gl.clear(gl.COLOR_BUFFER_BIT);
+          ++window.kylaFramesAsked;
+          requestAnimationFrame(frame);
+        };
+        requestAnimationFrame(frame);
+      </script>`);
+    await new Promise(resolve => setTimeout(resolve, 1000));
+    return frameRate(page, "window.kylaFramesAsked > 0");
+  });
+}
+
+// The editor's loop at 1/8: from the last key typed into post.frag to the first animation frame
+// after the program reported the rebuilt program (it draws with it at once, in the same turn).
+async function editLoop(edits) {
+  return withPage(settings.site, async (page, address) => {
+    await page.setViewport({ width: 1600, height: 540 });
+    await page.goto(`${address}index.html?scale=1/8&edit`);
+    await page.waitForFunction("window.kylaCodePane", { timeout: 60000, polling: 100 });
+    await clickToStart(page);
+    await page.waitForFunction("window.kylaEditor.program", { timeout: 120000, polling: 100 });
+    await page.evaluate(() => {
+      const pane = document.getElementById("pane");
+      pane.addEventListener("keydown", () => { window.lastKeyAt = performance.now(); }, true);
+      const builds = window.kylaEditor.builds;
+      const push = builds.push.bind(builds);
+      builds.push = build => {
+        build.reportedAt = performance.now();
+        requestAnimationFrame(() => { build.shownAt = performance.now(); build.lastKeyAt = window.lastKeyAt; });
+        return push(build);
+      };
+    });
+    await page.click('#pane .tab[data-name="post.frag"]');
+    const times = [];
+    for (let edit = 0; edit < edits; ++edit) {
+      await page.click("#pane .cm-content");
+      await page.keyboard.down("Control");
+      await page.keyboard.press("End");
+      await page.keyboard.up("Control");
+      await page.keyboard.type(`\n// edit ${edit}`);
+      await page.waitForFunction(n => kylaEditor.builds.length > n && kylaEditor.builds[n].shownAt,
+                                 { timeout: 120000, polling: 20 }, edit);
+      const build = await page.evaluate(n => kylaEditor.builds[n], edit);
+      if (build.error) throw new Error(`web-bench: the edit did not build: ${build.error}`);
+      times.push({ total: build.shownAt - build.lastKeyAt, build: build.shownAt - build.reportedAt });
+      await new Promise(resolve => setTimeout(resolve, 1000));
+    }
+    return times;
   });
 }
 
@@ -134,30 +225,56 @@ async function clock() {
 
 function ms(value) { return value.toFixed(2); }
 
+async function printScale(scale) {
+  const demo = await pageScale(scale, false);
+  const editor = await pageScale(scale, true);
+  console.log(`  ${scale.padEnd(4)} demo ${demo.toFixed(2)}  editor ${editor.toFixed(2)} frames per second`);
+}
+
+const sections = {
+  async frames() {
+    console.log(`frames: at ${settings.at} s, ${kFewerWarmup} and ${moreWarmup} warm-up frames`);
+    const web = [await pageStill(kFewerWarmup), await pageStill(moreWarmup)];
+    const native = [nativeStill(kFewerWarmup), nativeStill(moreWarmup)];
+    const perFrame = runs => ((runs[1].time - runs[0].time) / settings.frames) * 1000;
+    console.log(`  web     ${perFrame(web).toFixed(0)} ms per frame  (${web[0].browser}; ${web[0].renderer})`);
+    console.log(`  native  ${perFrame(native).toFixed(0)} ms per frame  (kyla-capture; ${native[0].renderer})`);
+  },
+  async scale() {
+    console.log(`scale: frames per second of the playing page over ${settings.seconds} s`);
+    for (const scale of settings.scale ? [settings.scale] : scaleLadder()) await printScale(scale);
+  },
+  async browser() {
+    const rate = await browserPath();
+    console.log(`browser: a page that only clears a 240x135 WebGL 2 canvas: ${rate.toFixed(2)} frames per second`);
+  },
+  async edit() {
+    const times = await editLoop(3);
+    console.log("edit: from the last key in post.frag to the first frame after the rebuild, at 1/8: " +
+                times.map(t => `${t.total.toFixed(0)} ms`).join(", ") +
+                ` (of which from the rebuild's report to that frame: ${times.map(t => t.build.toFixed(0)).join(", ")} ms)`);
+  },
+  async clock() {
+    const { polls, sampleRate, outputLatency } = await clock();
+    console.log(`clock: ${settings.seconds} s of polls every 1 ms while playing; ${sampleRate} Hz, output latency ${outputLatency} s`);
+    for (const [name, index] of [["position", 1], ["AudioContext.currentTime", 2]]) {
+      const f = clockFigures(polls, index);
+      console.log(`  ${name}: steps ${ms(f.steps.min)} / ${ms(f.steps.median)} / ${ms(f.steps.max)} ms (smallest / median / ` +
+                  `largest); moved on ${f.moved} of ${f.polls} polls; ${f.backwards} polls ran backwards; ` +
+                  `rate ${f.rate.toFixed(5)} s per s of the page's clock`);
+    }
+    const offBy = stats(polls.map(poll => (poll[1] - poll[3]) * 1000));
+    console.log(`  position - what the output's last report says is heard now: ${ms(offBy.min)} / ${ms(offBy.median)} / ` +
+                `${ms(offBy.max)} ms (smallest / median / largest)`);
+  },
+};
+
 (async () => {
-  console.log(`machine: ${os.cpus()[0].model}, ${os.cpus().length} hardware threads, ${os.type()} ${os.release()}`);
-  console.log(`frames: at ${settings.at} s, ${kFewerWarmup} and ${moreWarmup} warm-up frames`);
-  const web = [await pageStill(kFewerWarmup), await pageStill(moreWarmup)];
-  const native = [nativeStill(kFewerWarmup), nativeStill(moreWarmup)];
-  const perFrame = runs => ((runs[1].time - runs[0].time) / settings.frames) * 1000;
-  console.log(`  web     ${perFrame(web).toFixed(0)} ms per frame  (${web[0].browser}; ${web[0].renderer})`);
-  console.log(`  native  ${perFrame(native).toFixed(0)} ms per frame  (kyla-capture; ${native[0].renderer})`);
-
-  console.log(`scale: frames per second of the playing page over ${settings.seconds} s`);
-  for (const scale of scaleLadder())
-    console.log(`  ${scale.padEnd(4)} ${(await pageScale(scale)).toFixed(2)} frames per second`);
-
-  const { polls, sampleRate, outputLatency } = await clock();
-  console.log(`clock: ${settings.seconds} s of polls every 1 ms while playing; ${sampleRate} Hz, output latency ${outputLatency} s`);
-  for (const [name, index] of [["position", 1], ["AudioContext.currentTime", 2]]) {
-    const f = clockFigures(polls, index);
-    console.log(`  ${name}: steps ${ms(f.steps.min)} / ${ms(f.steps.median)} / ${ms(f.steps.max)} ms (smallest / median / ` +
-                `largest); moved on ${f.moved} of ${f.polls} polls; ${f.backwards} polls ran backwards; ` +
-                `rate ${f.rate.toFixed(5)} s per s of the page's clock`);
-  }
-  const offBy = stats(polls.map(poll => (poll[1] - poll[3]) * 1000));
-  console.log(`  position - what the output's last report says is heard now: ${ms(offBy.min)} / ${ms(offBy.median)} / ` +
-              `${ms(offBy.max)} ms (smallest / median / largest)`);
+  if (settings.only && !(settings.only in sections)) throw new Error(`web-bench: no section ${settings.only}`);
+  if (!settings.only)
+    console.log(`machine: ${os.cpus()[0].model}, ${os.cpus().length} hardware threads, ${os.type()} ${os.release()}; ` +
+                `load average ${os.loadavg().map(l => l.toFixed(2)).join(" ")}`);
+  for (const name of settings.only ? [settings.only] : Object.keys(sections)) await sections[name]();
 })().catch(error => {
   console.error(error.stack || String(error));
   process.exit(1);
