@@ -124,13 +124,16 @@ EM_JS(void, contextRestored, (), {
     Module.notice("The browser restored the picture's WebGL context; the last good programs were rebuilt.");
 });
 
-// After a lost context came back: the frame's targets and the running programs (the last good
-// ones) made anew, the echo from black. The editor (its full-size still given) also gets its own
-// frame again, draws a full-size still that was on anew, and has the overlay's objects made at
-// the next flush.
+// After a lost context came back: the frame's targets, the sound textures and the running programs
+// (the last good ones) made anew, the echo from black. The editor (its full-size still given) also
+// gets its own frame again, draws a full-size still that was on anew, and has the overlay's
+// objects made at the next flush.
 void remakeAfterContextLoss(Pipeline& pipeline, FullSizeStill* still) {
   const char* sources[kShaderSourceCount];
   runningShaderSources(sources);
+  // The sound textures' names belonged to the lost context: forgotten, they are made anew with
+  // the targets and filled at the next frame.
+  pipeline.sound = SoundTextures{};
   resizePipelineEmpty(pipeline, sources, pipeline.size);
   if (still) {
     drawIntoOwnFrame(pipeline);
