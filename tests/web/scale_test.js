@@ -1,6 +1,7 @@
 // The page's render scale in headless Chromium: ?scale=1/8 plays at 240x135 with rising positions,
-// its indicator names the scale and a frame rate, and ] makes the canvas larger; a bad scale or
-// size is said on the page instead of drawing anything.
+// its indicator names the scale, the frame's size and a frame rate, and ] goes to 320x180; the
+// canvas stays at the page's resolution, the frame scaled into it; a bad scale or size is said on
+// the page instead of drawing anything.
 //
 // usage: node scale_test.js SITE HOST_BUILD
 "use strict";
@@ -9,8 +10,13 @@ const { withPage, waitForMessage, runTest } = require("./browser.js");
 
 const [site] = process.argv.slice(2);
 
-function canvasSize(page) {
-  return page.evaluate(() => `${document.getElementById("canvas").width}x${document.getElementById("canvas").height}`);
+// The canvas's size, and the size it is shown at in device pixels.
+function canvasSizes(page) {
+  return page.evaluate(() => {
+    const canvas = document.getElementById("canvas");
+    return { backing: `${canvas.width}x${canvas.height}`,
+             shown: `${Math.round(canvas.clientWidth * devicePixelRatio)}x${Math.round(canvas.clientHeight * devicePixelRatio)}` };
+  });
 }
 
 runTest(async () => {
@@ -25,12 +31,13 @@ runTest(async () => {
                 `indicator: ${await page.evaluate("window.kylaScale")}`);
     for (let i = 1; i < positions.length; ++i) assert.ok(positions[i] >= positions[i - 1], `backwards: ${positions}`);
     assert.ok(positions[positions.length - 1] > positions[0], `the position did not rise: ${positions}`);
-    assert.strictEqual(await canvasSize(page), "240x135");
+    const sizes = await canvasSizes(page);
+    assert.strictEqual(sizes.backing, sizes.shown, "the canvas is not at the page's resolution");
     assert.match(await page.evaluate("window.kylaScale"), /^1\/8 {2}240x135 {2}[0-9.]+ fps$/);
 
     await page.keyboard.press("BracketRight");
-    await page.waitForFunction("/^1\\/6 /.test(window.kylaScale)", { timeout: 60000, polling: 100 });
-    assert.strictEqual(await canvasSize(page), "320x180");
+    await page.waitForFunction("/^1\\/6 {2}320x180 /.test(window.kylaScale)", { timeout: 60000, polling: 100 });
+    assert.deepStrictEqual(await canvasSizes(page), sizes);
     await page.keyboard.press("Escape");
   });
 

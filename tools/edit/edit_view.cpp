@@ -62,18 +62,8 @@ int drawText(const std::string& unwrapped, WindowSize window) {
 // bottom edge in window pixels from the top, 0 when it is off.
 int showInWindow(const EditView& view, const Pipeline& shown, const std::string& overlay, const Transport& transport,
                  double seconds, double lengthSeconds) {
-  WindowSize window{0, 0};
-  platformDrawableSize(&window.width, &window.height);
-  if (window.width <= 0 || window.height <= 0) return 0;  // minimised: nothing to show
-  gl::BindFramebuffer(GL_DRAW_FRAMEBUFFER, 0);
-  glViewport(0, 0, window.width, window.height);
-  glClearColor(0.0f, 0.0f, 0.0f, 1.0f);
-  glClear(GL_COLOR_BUFFER_BIT);
-  gl::BindFramebuffer(GL_READ_FRAMEBUFFER, shown.postFramebuffer);
-  const WindowRect box = letterbox(window.width, window.height);
-  gl::BlitFramebuffer(0, 0, shown.size.width, shown.size.height, box.x, box.y, box.x + box.width,
-                      box.y + box.height, GL_COLOR_BUFFER_BIT, GL_LINEAR);
-  if (overlay.empty()) return 0;
+  const WindowSize window = showFrameInWindow(shown);
+  if (overlay.empty() || window.width == 0) return 0;
   gl::BindFramebuffer(GL_FRAMEBUFFER, 0);
   glViewport(0, 0, window.width, window.height);
   const int overlayBottom = drawText(overlay, window);
@@ -84,6 +74,21 @@ int showInWindow(const EditView& view, const Pipeline& shown, const std::string&
 }
 
 }  // namespace
+
+WindowSize showFrameInWindow(const Pipeline& shown) {
+  WindowSize window{0, 0};
+  platformDrawableSize(&window.width, &window.height);
+  if (window.width <= 0 || window.height <= 0) return {0, 0};
+  gl::BindFramebuffer(GL_DRAW_FRAMEBUFFER, 0);
+  glViewport(0, 0, window.width, window.height);
+  glClearColor(0.0f, 0.0f, 0.0f, 1.0f);
+  glClear(GL_COLOR_BUFFER_BIT);
+  gl::BindFramebuffer(GL_READ_FRAMEBUFFER, shown.postFramebuffer);
+  const WindowRect box = letterbox(window.width, window.height);
+  gl::BlitFramebuffer(0, 0, shown.size.width, shown.size.height, box.x, box.y, box.x + box.width,
+                      box.y + box.height, GL_COLOR_BUFFER_BIT, GL_LINEAR);
+  return window;
+}
 
 WindowRect letterbox(int windowWidth, int windowHeight) {
   // Compared as products, so that no rounding picks the wrong side.

@@ -17,6 +17,7 @@
 #include "edit_scale.h"
 #include "pipeline.h"
 #include "waveform.h"
+#include "window_draw.h"
 
 // A rectangle in window pixels, from the bottom left as GL counts them.
 struct WindowRect {
@@ -28,6 +29,11 @@ struct WindowRect {
 
 // The largest rectangle of the frame's shape (16:9) centred in a window of this size.
 WindowRect letterbox(int windowWidth, int windowHeight);
+
+// Clears the window to black and scales the pipeline's own frame (drawIntoOwnFrame) into its
+// letterbox with linear filtering. Returns the window's size; 0 by 0, with nothing drawn, when it
+// has none (minimised).
+WindowSize showFrameInWindow(const Pipeline& shown);
 
 // A position as the overlay shows it, m:ss.mmm ("1:05.250"); negative positions read as 0.
 std::string formatPosition(double seconds);

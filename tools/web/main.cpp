@@ -1,10 +1,10 @@
 // kyla on a web page. Without parameters in the page's address it is the demo, the same run as on
 // the desktop, drawn at a render scale (?scale=1/4, or auto, the default: render_scale.h's ladder)
-// into a canvas of the frame's size, which the page scales up to the window; [ and ] change the
-// scale while it plays. For scripts, index.html?at=SECONDS&warmup=N&size=WxH draws, without sound,
-// exactly the frame that kyla-capture --still SECONDS --warmup N --size WxH writes (the same frame
-// times, after the same warm-up frames), leaves it on the canvas and ends; with &edit it draws the
-// code pane's texts.
+// and scaled into a canvas at the page's own resolution, as kyla-edit scales it into its window;
+// [ and ] change the scale while it plays. For scripts, index.html?at=SECONDS&warmup=N&size=WxH
+// draws, without sound, exactly the frame that kyla-capture --still SECONDS --warmup N --size WxH
+// writes (the same frame times, after the same warm-up frames), leaves it on the canvas and ends;
+// with &edit it draws the code pane's texts.
 //
 // index.html?edit runs kyla-edit's policy (tools/edit) in the same program: its overlay, timeline
 // strip, keys and mouse, drawn into a canvas at the page's own resolution. The page's code pane
@@ -103,11 +103,16 @@ void stillSources(std::string (&texts)[kShaderSourceCount], const char* (&source
   platformExit(0);
 }
 
-void rescale(Pipeline& pipeline, int step) {
-  const FrameSize size = frameSizeAtStep(step);
-  webSetCanvasSize(size.width, size.height);
-  rescaleToStep(pipeline, shaderSources, step);
+// The playing demo's canvas follows the page's size in device pixels, and each frame, drawn at the
+// scale's size into the pipeline's own frame, is scaled into it as kyla-edit scales it into its
+// window. A canvas of the frame's size would leave that to the browser's compositor, which pays
+// for every pixel of a large canvas (at the full size about a quarter more time a frame).
+void showScaledFrame(const Pipeline& pipeline) {
+  webFitCanvasToPage();
+  showFrameInWindow(pipeline);
 }
+
+void rescale(Pipeline& pipeline, int step) { rescaleToStep(pipeline, shaderSources, step); }
 
 // The page's indicator: the scale, the frame's size and the rate counted since it was last shown.
 void showScaleAndRate(int step, const FrameRate& rate, std::uint32_t now) {
@@ -153,10 +158,12 @@ void remakeAfterContextLoss(Pipeline& pipeline, FullSizeStill* still) {
   useFrameSize(startSize);
   if (!startDemo(pipeline, player, kSoundtrackFile, [](StartStep) {}, startSize)) platformExit(1);
   startMusicAnalysis(kSoundtrackFile, "kyla");
+  drawIntoOwnFrame(pipeline);
   if (choice.automatic) {
     // The browser's clock has sub-millisecond ticks; reading a pixel waits for the frame.
     const auto drawTimedFrame = [&] {
       drawFrameAt(pipeline, playerTime(player));
+      showScaledFrame(pipeline);
       std::uint8_t pixel[4];
       glReadPixels(0, 0, 1, 1, GL_RGBA, GL_UNSIGNED_BYTE, pixel);
     };
@@ -171,6 +178,7 @@ void remakeAfterContextLoss(Pipeline& pipeline, FullSizeStill* still) {
     for (const Key key : input.presses) rescaled |= applyScalePress(control, key);
     if (rescaled) rescale(pipeline, control.step);
     const double t = drawFrameAt(pipeline, playerTime(player));
+    showScaledFrame(pipeline);
     // Every half second, and at once after a change of scale.
     const std::uint32_t now = platformMilliseconds();
     countFrame(rate, now);
